@@ -1,0 +1,47 @@
+# kavelin_library(name dir deps...): a static library of the .cpp files directly in dir.
+# A room with no sources yet becomes an interface library, so the chain of rooms always links.
+function(kavelin_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers} ${resources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# Environment every test runs in: no display, no real home, no outside service.
+set(KAVELIN_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  LANG=C.UTF-8
+  QTWEBENGINE_DISABLE_SANDBOX=1
+  KAVELIN_NO_UPDATE_CHECK=1
+  QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+)
+
+# kavelin_tests(dir libs...): tests/<dir>/*_test.cpp form one GoogleTest program;
+# every tests/<dir>/tst_*.cpp is a QtTest program of its own (one test class each).
+function(kavelin_tests dir)
+  string(REPLACE "/" "_" stem ${dir})
+  file(GLOB gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  if(gtests)
+    add_executable(${stem}_tests ${gtests})
+    target_link_libraries(${stem}_tests PRIVATE ${ARGN} kv_test_support kv_gtest_main GTest::gtest GTest::gmock)
+    add_test(NAME ${stem}_tests COMMAND ${stem}_tests)
+    set_tests_properties(${stem}_tests PROPERTIES ENVIRONMENT "${KAVELIN_TEST_ENV}" TIMEOUT 600)
+  endif()
+  file(GLOB qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tst_*.cpp)
+  foreach(src ${qtests})
+    get_filename_component(base ${src} NAME_WE)
+    set(target ${stem}_${base})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} kv_test_support Qt6::Test)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${KAVELIN_TEST_ENV}" TIMEOUT 600)
+  endforeach()
+endfunction()

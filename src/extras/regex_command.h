@@ -1,0 +1,5 @@
+#pragma once
+
+#include <QStringList>
+
+int RunRegexCommand(const QStringList& arguments);

@@ -1,0 +1,9 @@
+#include "http/request/request_command.h"
+
+#include <cstdio>
+
+int RunRequestCommand(const QStringList&) {
+  std::fputs("not available yet\n", stderr);
+  return 2;
+}
+

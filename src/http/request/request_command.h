@@ -1,0 +1,5 @@
+#pragma once
+
+#include <QStringList>
+
+int RunRequestCommand(const QStringList& arguments);

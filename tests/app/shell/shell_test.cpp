@@ -1,0 +1,93 @@
+#include "app/shell/data_reset.h"
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "app/shell/restart.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records boxes and restarts instead of showing or performing them.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return answer;
+    });
+    SetRestartHandlerForTesting([this](int delay) { restarts.push_back(delay); });
+  }
+  void TearDown() override {
+    SetMessageBoxHandlerForTesting({});
+    SetRestartHandlerForTesting({});
+  }
+  TempHome home;
+  std::vector<MessageBoxRequest> boxes;
+  std::vector<int> restarts;
+  int answer = kReminderOk;
+};
+
+TEST_F(ShellTest, FolderLayoutBelowDocuments) {
+  EXPECT_EQ(DataRoot(), home.documents() + "morvek/soft/");
+  EXPECT_EQ(LocalNotesFolder(), home.documents() + QStringLiteral("morvek/soft/Kavelin/本地笔记/"));
+  EXPECT_EQ(BackupFolder(), home.documents() + QStringLiteral("morvek/soft/Kavelin/备份文件/"));
+  EXPECT_EQ(TempNotePath(), home.documents() + "morvek/soft/temp.txt");
+  EXPECT_TRUE(EnsureFolder(LocalNotesFolder()));
+  EXPECT_TRUE(EnsureFolder(LocalNotesFolder()));
+  EXPECT_TRUE(QFileInfo(LocalNotesFolder()).isDir());
+  WriteFileForTest(home.path() + "/file", "x");
+  EXPECT_FALSE(EnsureFolder(home.path() + "/file"));
+  EXPECT_FALSE(EnsureFolder(home.path() + "/file/sub"));
+}
+
+TEST_F(ShellTest, RestartCommandWaitsThenRunsTheSameExecutable) {
+  RestartCommand c = BuildRestartCommand("/opt/a b/kavelin", 0);
+  EXPECT_EQ(c.program, "/bin/sh");
+  EXPECT_EQ(c.arguments, (QStringList{"-c", "sleep 2; exec \"$0\"", "/opt/a b/kavelin"}));
+  EXPECT_EQ(BuildRestartCommand("/x", 5).arguments[1], "sleep 5; exec \"$0\"");
+  Restart(-3);
+  EXPECT_EQ(restarts, std::vector<int>{2});
+}
+
+TEST_F(ShellTest, ClearAllDataRemovesEverythingThenTellsAndRestarts) {
+  WriteFileForTest(LocalNotesFolder() + "a.txt", "note");
+  WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
+  QFile::setPermissions(LocalNotesFolder() + "a.txt", QFileDevice::ReadOwner);
+  ClearAllData(nullptr);
+  EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder()));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("已成功清空数据"));
+  EXPECT_EQ(boxes[0].title, QStringLiteral("提示"));
+  EXPECT_EQ(boxes[0].timeoutMs, 2500);
+  EXPECT_EQ(restarts, std::vector<int>{2});
+}
+
+TEST_F(ShellTest, ResetConfigurationOnlyOnYes) {
+  WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
+  WriteFileForTest(ColourFilePath(), "x");
+  WriteFileForTest(LocalNotesFolder() + "keep.txt", "note");
+  int saves = 0;
+  answer = kReminderNo;
+  ResetConfiguration(nullptr, [&] { ++saves; });
+  EXPECT_TRUE(QFileInfo::exists(SettingsFilePath()));
+  EXPECT_TRUE(restarts.empty());
+  answer = kReminderYes;
+  ResetConfiguration(nullptr, [&] { ++saves; });
+  EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+  EXPECT_FALSE(QFileInfo::exists(ColourFilePath()));
+  EXPECT_TRUE(QFileInfo::exists(LocalNotesFolder() + "keep.txt"));
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(restarts.size(), 1u);
+  EXPECT_EQ(boxes.back().text, QStringLiteral("是否删除所有配置文件并重启？并不会影响您的本地笔记"));
+}
+
+TEST(ReminderBoxTest, ClosesItselfAfterTheTimeout) {
+  EXPECT_EQ(ReminderBox("hello", 0, "title", nullptr, 50), kReminderTimedOut);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TempHome::TempHome() : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+  qputenv("HOME", dir_.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (dir_.path() + "/.config").toLocal8Bit());
+}
+
+TempHome::~TempHome() {
+  qputenv("HOME", oldHome_);
+  if (oldConfig_.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", oldConfig_);
+}
+
+QByteArray ReadFileForTest(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void WriteFileForTest(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}

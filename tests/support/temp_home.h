@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of the object, so a
+// test never touches the real documents folder; the previous values come back afterwards.
+class TempHome {
+ public:
+  TempHome();
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  QString path() const { return dir_.path(); }
+  // Documents folder inside the temporary home, with a trailing "/".
+  QString documents() const { return dir_.path() + QStringLiteral("/Documents/"); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldHome_;
+  QByteArray oldConfig_;
+};
+
+// Reads a whole file as bytes ("" when missing) and writes one, creating folders; for fixtures.
+QByteArray ReadFileForTest(const QString& path);
+void WriteFileForTest(const QString& path, const QByteArray& bytes);
