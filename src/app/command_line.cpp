@@ -5,7 +5,7 @@
 #include "http/request/request_command.h"
 #include "objects/format_json_command.h"
 
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -24,15 +24,38 @@ const std::map<QString, Command>& Commands() {
   return commands;
 }
 
+void Print(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
 }  // namespace
 
-bool IsCommandLineInvocation(int argc, char** argv) {
-  return argc > 1 && Commands().count(QString::fromLocal8Bit(argv[1])) > 0;
+QString UsageText() {
+  return QStringLiteral(
+      "usage: kavelin                      open the notes window\n"
+      "       kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i]\n"
+      "       kavelin backup [DIR]         back up the data folder, or DIR\n"
+      "       kavelin restore FILE         write the files of a backup back\n"
+      "       kavelin format-json [FILE]   format JSON from FILE or standard input\n"
+      "       kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n"
+      "       kavelin --version | --help\n");
 }
+
+bool IsCommandLineInvocation(int argc, char**) { return argc > 1; }
 
 std::optional<int> RunCommandLine(const QStringList& arguments) {
   if (arguments.size() < 2) return std::nullopt;
-  auto it = Commands().find(arguments[1]);
-  if (it == Commands().end()) return std::nullopt;
+  const QString& word = arguments[1];
+  if (word == QStringLiteral("--version")) {
+    Print(stdout, QStringLiteral("Kavelin 0.7x\n"));
+    return 0;
+  }
+  if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
+    Print(stdout, UsageText());
+    return 0;
+  }
+  auto it = Commands().find(word);
+  if (it == Commands().end()) {
+    Print(stderr, QStringLiteral("kavelin: unknown command '%1'\n").arg(word) + UsageText());
+    return 2;
+  }
   return it->second(arguments.mid(2));
 }
