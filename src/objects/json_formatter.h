@@ -1,0 +1,39 @@
+#pragma once
+
+#include "http/text/runtime_text.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The JSON formatter behind "json解析" and `kavelin format-json`.
+//
+// Two paths give the same text. Strict JSON (UTF-8, no byte order mark) takes the native path: one
+// validating pass, then one writing pass, with the layout and escapes of the json2 rules and members
+// in the engine's enumeration order (names that are array indices first, ascending; a repeated name
+// keeps its first place and its last value). Any other text is evaluated as a script expression by
+// a JsonObject and encoded by the engine. The one difference is deliberate: the native path writes
+// every number exactly as it was written, so formatting never changes a number (the engine rounds
+// integers past 2^53, writes 1.0 as 1 and 1e400 as null).
+
+// Receives the formatted text in pieces.
+using JsonWriteFunction = std::function<void(std::string_view)>;
+
+// Native path. Writes nothing and returns false when `utf8` is not strict JSON or holds a form this
+// path leaves to the engine (a member named __proto__, an escaped lone surrogate).
+bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction& write);
+std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent);
+
+// Engine path: the text evaluated as a script expression (empty text is {}), then encoded.
+// nullopt when it is not a valid expression or its value has no JSON form.
+std::optional<QString> FormatJsonByEngine(const QString& text, int indent);
+
+// Both paths: native first, the engine for anything else. The input must be valid UTF-8 for the
+// native path (invalid bytes reach the engine as U+FFFD).
+std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent = 4);
+
+// The "json解析" command on the editor's GBK text: indent 4, "{}" for empty text, nullopt for a
+// text that is not a valid expression.
+std::optional<RuntimeText> FormatJsonForDisplay(const RuntimeText& gbk);
