@@ -1,0 +1,111 @@
+#include "cloud/cloud_listing.h"
+
+#include "cloud/cloud_session.h"
+#include "objects/regex_object.h"
+
+#include <QList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// One note of the note-list page: its id in the star element, the title in bold, the gray digest
+// after it, then the time in the next cells. Two spaces follow the first "</b>".
+const char kListingPattern[] =
+    "id=\"star_(.*?)\".*?<b class=\"black normal\">(.*?)</b>  <span class=\"graytext\">- (.*?)</span>"
+    "&nbsp;</td><td width=\"10\"></td><td width=\"90\"><span>(.*?)</span>";
+
+}  // namespace
+
+std::vector<CloudNoteRow> ParseCloudNoteList(const RuntimeText& page) {
+  std::vector<CloudNoteRow> rows;
+  if (page.empty()) return rows;
+  RegexObject regex;
+  if (!regex.Search(kListingPattern, page, /*caseSensitive=*/false, /*multiLine=*/false, /*global=*/true,
+                    /*quoteSubstitution=*/true))
+    return rows;
+  std::shared_ptr<const RegexMatches> matches = regex.Matches();
+  if (!matches) return rows;
+  const int count = matches->MatchCount();
+  rows.reserve(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    CloudNoteRow row;
+    for (int k = 1; k <= 4; ++k)
+      row.cells[static_cast<size_t>(k - 1)] =
+          matches->GroupView(i, k).toString().replace(QStringLiteral("&nbsp;"), QStringLiteral(" "),
+                                                       Qt::CaseInsensitive);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void ShowCloudNotes(QTreeWidget* list, const std::vector<CloudNoteRow>& rows) {
+  if (!list) return;
+  list->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const CloudNoteRow& row : rows) {
+    auto* item = new QTreeWidgetItem;
+    for (int column = 0; column < 4; ++column) item->setText(column, row.cells[static_cast<size_t>(column)]);
+    items.append(item);
+  }
+  list->addTopLevelItems(items);
+}
+
+int FillCloudList(QTreeWidget* list, const RuntimeText& page) {
+  std::vector<CloudNoteRow> rows = ParseCloudNoteList(page);
+  ShowCloudNotes(list, rows);
+  return static_cast<int>(rows.size());
+}
+
+std::vector<CloudNoteRow> ListCloudNotes(CloudSession session) {
+  return ParseCloudNoteList(FetchNoteListPage(std::move(session)));
+}
+
+// What a worker needs to reach the refresher: the refresher closes it when it goes away, so a worker
+// that comes back later hands its notes to no one. Queued calls already posted to a destroyed
+// refresher are discarded by Qt with it.
+struct CloudListRefresher::Channel {
+  std::mutex mutex;
+  CloudListRefresher* receiver = nullptr;
+};
+
+CloudListRefresher::CloudListRefresher(QTreeWidget* list, std::function<bool()> isCloudMode, QObject* parent)
+    : QObject(parent), list_(list), isCloudMode_(std::move(isCloudMode)), channel_(std::make_shared<Channel>()) {
+  channel_->receiver = this;
+}
+
+CloudListRefresher::~CloudListRefresher() {
+  std::lock_guard lock(channel_->mutex);
+  channel_->receiver = nullptr;
+}
+
+void CloudListRefresher::Refresh() {
+  if (!isCloudMode_ || !isCloudMode_()) return;
+  if (list_) list_->clear();
+  const unsigned long long generation = ++latest_;
+  ++pending_;
+  // The worker is not waited for: it ends with its request (30 seconds at most) and then finds the
+  // channel closed if the refresher is gone.
+  std::thread([channel = channel_, session = CurrentCloudSession(), generation]() mutable {
+    std::vector<CloudNoteRow> rows = ListCloudNotes(std::move(session));
+    std::lock_guard lock(channel->mutex);
+    CloudListRefresher* receiver = channel->receiver;
+    if (!receiver) return;
+    QMetaObject::invokeMethod(
+        receiver,
+        [receiver, generation, rows = std::move(rows)]() mutable { receiver->Deliver(generation, std::move(rows)); },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+void CloudListRefresher::Deliver(unsigned long long generation, std::vector<CloudNoteRow> rows) {
+  --pending_;
+  if (generation == latest_ && list_ && isCloudMode_ && isCloudMode_()) {
+    ShowCloudNotes(list_, rows);
+    emit listFilled(static_cast<int>(rows.size()));
+  }
+  if (pending_ == 0) emit idle();
+}

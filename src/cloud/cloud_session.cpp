@@ -1,0 +1,42 @@
+#include "cloud/cloud_session.h"
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/message_boxes.h"
+#include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
+
+namespace {
+
+CloudSession& Session() {
+  static CloudSession session;
+  return session;
+}
+
+}  // namespace
+
+const CloudSession& CurrentCloudSession() { return Session(); }
+
+RuntimeText SessionIdFromAddress(const RuntimeText& address) { return TextBetween(address, "sid=", "&"); }
+
+bool LoadCloudSession(QWidget* owner, const std::function<void()>& refresh) {
+  CloudSession& session = Session();
+  session.cookie = QStringToGbk(ReadSetting(keys::kCookie));
+  session.sid = QStringToGbk(ReadSetting(keys::kSessionId));
+  if (session.complete()) {
+    if (refresh) refresh();
+    return true;
+  }
+  ReminderBox(QStringLiteral("您的配置未更新，请先同步云端配置"), 0, QStringLiteral("配置提醒"), owner, 3000);
+  return false;
+}
+
+bool CaptureCloudSession(const QString& address, const QString& cookieText, QWidget* owner,
+                         const std::function<void()>& refresh) {
+  RuntimeText sid = SessionIdFromAddress(QStringToGbk(address));
+  if (sid.empty()) return false;
+  WriteSetting(keys::kSessionId, GbkToQString(sid));
+  WriteSetting(keys::kCookie, cookieText);
+  LoadCloudSession(owner, refresh);
+  return true;
+}
