@@ -1,15 +1,15 @@
 #include "http/text/codecs.h"
+#include "http/text/iconv_recode.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
-namespace {
+namespace text_detail {
 
 // iconv without //IGNORE: it reports EILSEQ and we step over the bad input ourselves, writing '?'.
 // How many input bytes one bad character spans, given the bytes from it to the end of the input.
-using BadCharacterWidth = size_t (*)(const char* at, size_t left);
-
 size_t OneByte(const char*, size_t) { return 1; }
 
 // A UTF-16LE surrogate pair is one character: one '?' for the pair, not two.
@@ -70,6 +70,12 @@ std::string Recode(const char* from, const char* to, std::string_view input, Bad
   iconv_close(cd);
   return out;
 }
+
+}  // namespace text_detail
+
+using namespace text_detail;
+
+namespace {
 
 std::string_view UpToZero(std::string_view s) {
   size_t zero = s.find('\0');

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The iconv loop under every codec of this folder (not for use elsewhere).
+namespace text_detail {
+
+// How many input bytes one bad character spans, given the bytes from it to the end of the input.
+using BadCharacterWidth = size_t (*)(const char* at, size_t left);
+size_t OneByte(const char* at, size_t left);
+size_t Utf16Character(const char* at, size_t left);
+size_t Utf8Character(const char* at, size_t left);
+
+// Converts `input` from one iconv charset to another. A character that is invalid in the source or
+// has no form in the target is written as `replacement` and skipped (`width` says how far). An
+// unknown charset gives empty output.
+std::string Recode(const char* from, const char* to, std::string_view input, BadCharacterWidth width,
+                   std::string_view replacement);
+
+}  // namespace text_detail
