@@ -94,13 +94,21 @@ std::string_view UpToZeroUnit(std::string_view s) {
 RuntimeBytes GbkToUtf16(std::string_view gbk) {
   gbk = UpToZero(gbk);
   if (gbk.empty()) return {};
-  std::string out = Recode("GBK", "UTF-16LE", gbk, OneByte, std::string_view("?\0", 2));
+  QString units = GbkToQString(gbk);
+  std::string out(reinterpret_cast<const char*>(units.utf16()), static_cast<size_t>(units.size()) * 2);
   out.append(2, '\0');
   return out;
 }
 
 RuntimeText Utf16ToGbk(std::string_view utf16le) {
-  return Recode("UTF-16LE", "GBK", UpToZeroUnit(utf16le), Utf16Character, "?");
+  utf16le = UpToZeroUnit(utf16le);
+  std::u16string units(utf16le.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16le[2 * i]) |
+                                     (static_cast<unsigned char>(utf16le[2 * i + 1]) << 8));
+  std::string out;
+  EncodeGbk(units.data(), units.size(), out);
+  return out;
 }
 
 RuntimeBytes GbkToUtf8(std::string_view gbk) {
@@ -111,27 +119,12 @@ RuntimeText Utf8ToGbk(std::string_view utf8) {
   return Recode("UTF-8", "GBK", UpToZero(utf8), Utf8Character, "?");
 }
 
-QString GbkToQString(std::string_view gbk) {
-  std::string utf16 = Recode("GBK", "UTF-16LE", gbk, OneByte, std::string_view("?\0", 2));
-  return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size() / 2));
-}
+QString GbkToQString(std::string_view gbk) { return GbkToQString(gbk, nullptr); }
 
-RuntimeText QStringToGbk(const QString& text) {
-  std::string_view units(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2);
-  return Recode("UTF-16LE", "GBK", units, Utf16Character, "?");
-}
+RuntimeText QStringToGbk(const QString& text) { return QStringToGbk(QStringView(text)); }
 
 bool GbkCanHold(const QString& text) {
-  if (text.isEmpty()) return true;
-  std::string_view units(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2);
-  iconv_t cd = iconv_open("GBK", "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(units.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(units.data());
-  size_t inLeft = units.size();
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-  iconv_close(cd);
-  return rc != static_cast<size_t>(-1) && inLeft == 0;
+  for (QChar c : text)
+    if (!GbkHasForm(c.unicode())) return false;
+  return true;
 }

@@ -20,3 +20,17 @@ std::string Recode(const char* from, const char* to, std::string_view input, Bad
                    std::string_view replacement);
 
 }  // namespace text_detail
+
+#include <cstdint>
+#include <vector>
+
+namespace text_detail {
+
+// Table-driven GBK: the same results as Recode between "GBK" and "UTF-16LE".
+// `out` has room for one unit per byte; `units` receives how many were written. `offsets`, when
+// given, receives the byte offset of every unit's character and finally the input length.
+void DecodeGbk(std::string_view gbk, char16_t* out, size_t& units, std::vector<uint32_t>* offsets);
+void EncodeGbk(const char16_t* units, size_t count, std::string& out);
+bool GbkHasForm(char16_t unit);
+
+}  // namespace text_detail

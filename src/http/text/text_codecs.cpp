@@ -108,6 +108,10 @@ RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from, std::
   // Decode and encode in two steps, so that a byte that is not valid in the source and a character the
   // target cannot hold are each told apart and replaced by one '?'.
   constexpr std::string_view kWideQuestion("?\0\0\0", 4);
+  // A byte order mark in front is not part of the text.
+  const std::string fromLower = Lower(fromName);
+  if ((fromLower == "utf-8" || fromLower == "utf8") && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if ((fromLower == "utf-16le" || fromLower == "utf16le") && bytes.substr(0, 2) == "\xFF\xFE") bytes.remove_prefix(2);
   std::string wide = Recode(fromName.c_str(), "UTF-32LE", bytes, UnitWidth(fromName), kWideQuestion);
   // The target's own question mark (two bytes in UTF-16, none where it has no form).
   std::string question = Recode("UTF-32LE", toName.c_str(), kWideQuestion,
