@@ -1,12 +1,18 @@
 #include "app/program.h"
 
+#include "notes/feature_wiring.h"
+#include "notes/main_window.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int RunMainWindow() {
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Kavelin"));
-  window.resize(960, 540);
+  MainWindow window;
+  WireAllFeatures(window);
+  window.RunStartup();
   window.show();
+  // For the start-up benchmark: end once start-up is done and the event loop is idle.
+  if (qEnvironmentVariableIsSet("KAVELIN_QUIT_WHEN_IDLE"))
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
   return QApplication::exec();
 }

@@ -1,0 +1,103 @@
+#include "notes/local_notes.h"
+
+#include "app/shell/folders.h"
+#include "notes/note_files.h"
+#include "platform/file_io.h"
+#include "platform/special_folders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+// A name the user typed becomes one file directly in the notes folder: no separators, no "..".
+bool IsUsableNoteName(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+         name != QLatin1String("..") && name != QLatin1String(".");
+}
+
+}  // namespace
+
+QString LocalNotes::SavePath() const {
+  return currentPath_.isEmpty() ? TempNotePath() : currentPath_;
+}
+
+void LocalNotes::ListLocalNotes() {
+  QStringList names;
+  FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
+  // The file system has no fixed order here; by name, as people expect.
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  view_.ClearNoteRows();
+  const QString folder = LocalNotesFolder();
+  for (const QString& name : names) view_.AppendNoteRow(folder, name);
+  OpenCurrentNote();
+}
+
+void LocalNotes::OpenCurrentNote() {
+  const auto bytes = currentPath_.isEmpty() ? std::nullopt : ReadWholeFile(currentPath_);
+  view_.ShowNoteText(bytes ? DecodeNoteBytes(*bytes) : QString());
+  view_.ShowNoteName(NoteTitleOfPath(currentPath_));
+}
+
+bool LocalNotes::SaveSnapshot() {
+  if (!view_.EditorEdited()) return true;
+  const QByteArray bytes = EncodeNoteText(view_.EditorText());
+  if (!WriteFileAtomic(SavePath(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+    return false;
+  view_.MarkSaved();
+  return true;
+}
+
+void LocalNotes::SelectNote(const QString& folder, const QString& fileName) {
+  SaveSnapshot();
+  currentPath_ = folder + fileName;
+  if (currentPath_.isEmpty()) currentPath_ = TempNotePath();
+  OpenCurrentNote();
+}
+
+void LocalNotes::NewNote() {
+  const std::optional<QString> name = view_.AskNoteName();
+  if (!name) return;
+  SaveSnapshot();
+  const QString folder = LocalNotesFolder();
+  const QString fileName = *name + QStringLiteral(".txt");
+  const QString path = folder + fileName;
+  if (IsUsableNoteName(*name)) {
+    if (QFileInfo(path).isFile()) {
+      // An existing note keeps its text: it is opened, and its row is already in the list.
+      currentPath_ = path;
+      OpenCurrentNote();
+      return;
+    }
+    if (WriteFileAtomic(path, {})) {
+      view_.AppendNoteRow(folder, fileName);
+      currentPath_ = path;
+      view_.ShowNoteText(QString());
+    }
+  }
+  view_.ShowNoteName(NoteTitleOfPath(currentPath_));
+}
+
+void LocalNotes::OpenExternalFile() {
+  const std::optional<QString> path = view_.AskFileToOpen();
+  if (!path || path->isEmpty()) return;
+  SaveSnapshot();
+  currentPath_ = *path;
+  OpenCurrentNote();
+}
+
+void LocalNotes::DeleteCurrentNote() {
+  if (!currentPath_.isEmpty()) QFile::remove(currentPath_);
+  currentPath_.clear();
+  ListLocalNotes();
+}
+
+void LocalNotes::OpenNotesFolder() {
+  const QString folder = DataRoot() + ProgramName() + QLatin1Char('/');
+  EnsureFolder(folder);
+  view_.OpenFolder(folder);
+}

@@ -1,0 +1,494 @@
+#include "notes/main_window.h"
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/data_reset.h"
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "http/text/codecs.h"
+#include "notes/local_notes.h"
+#include "notes/note_dialogs.h"
+#include "notes/note_files.h"
+#include "notes/translation_window.h"
+#include "platform/hotkey.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+constexpr int kDesignListWidth = 200;  // the note list as the window first shows it
+constexpr int kShownListWidth = 120;   // "列表显隐" ticked again
+constexpr int kDesignWidth = 960;
+constexpr int kDesignHeight = 540;
+
+NoteDialogs& Dialogs() {
+  static NoteDialogs dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+void SetNoteDialogsForTesting(NoteDialogs dialogs) { Dialogs() = std::move(dialogs); }
+const NoteDialogs& NoteDialogsForTesting() { return Dialogs(); }
+
+// The note store's view of the window: the editor, the note list and status bar part 0.
+class MainWindowNoteView : public NoteView {
+ public:
+  explicit MainWindowNoteView(MainWindow& window) : window_(window) {}
+
+  QString EditorText() const override { return window_.editor()->toPlainText(); }
+
+  void ShowNoteText(const QString& text) override {
+    window_.editor()->setPlainText(text);
+    window_.editor()->document()->setModified(false);
+  }
+
+  bool EditorEdited() const override { return window_.editor()->document()->isModified(); }
+  void MarkSaved() override { window_.editor()->document()->setModified(false); }
+  void ClearNoteRows() override { window_.noteList()->clear(); }
+
+  void AppendNoteRow(const QString& folder, const QString& fileName) override {
+    auto* row = new QTreeWidgetItem({folder, fileName, QString(), QString()});
+    window_.noteList()->addTopLevelItem(row);
+  }
+
+  void ShowNoteName(const QString& name) override { window_.statusPart(0)->setText(name); }
+
+  std::optional<QString> AskNoteName() override {
+    if (Dialogs().askNoteName) return Dialogs().askNoteName(&window_);
+    bool ok = false;
+    const QString name = QInputDialog::getText(&window_, QStringLiteral("输入提示"), QStringLiteral("请输入文件名"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return name;
+  }
+
+  std::optional<QString> AskFileToOpen() override {
+    if (Dialogs().askFileToOpen) return Dialogs().askFileToOpen(&window_);
+    const QString path = QFileDialog::getOpenFileName(&window_, QStringLiteral("打开文件"), QString(),
+                                                      QStringLiteral("所有文件 (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+  }
+
+  void OpenFolder(const QString& folder) override {
+    if (Dialogs().openFolder) return Dialogs().openFolder(folder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  }
+
+ private:
+  MainWindow& window_;
+};
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("Kavelin"));
+  setObjectName(QStringLiteral("mainWindow"));
+  resize(kDesignWidth, kDesignHeight);
+  BuildControls();
+  BuildMenus();
+  noteView_ = std::make_unique<MainWindowNoteView>(*this);
+  notes_ = std::make_unique<LocalNotes>(*noteView_);
+  hotkey_ = std::make_unique<GlobalHotkey>();
+  connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
+    if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
+  });
+  ConnectOwnItems();
+  UpdateStatusFromEditor();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildControls() {
+  central_ = new QWidget(this);
+  central_->setObjectName(QStringLiteral("centralArea"));
+  setCentralWidget(central_);
+  central_->installEventFilter(this);
+
+  noteList_ = new QTreeWidget(central_);
+  noteList_->setObjectName(QStringLiteral("noteList"));
+  noteList_->setColumnCount(4);
+  noteList_->setHeaderLabels({QStringLiteral("id"), QStringLiteral("笔记列表"), QStringLiteral("内容"),
+                              QStringLiteral("时间")});
+  noteList_->setRootIsDecorated(false);
+  noteList_->setUniformRowHeights(true);  // fast with thousands of notes
+  noteList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  noteList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  noteList_->header()->setStretchLastSection(false);
+  noteList_->header()->setMinimumSectionSize(0);
+  noteList_->setColumnWidth(0, 0);
+  noteList_->setColumnWidth(1, kDesignListWidth);
+  noteList_->setColumnWidth(2, 0);
+  noteList_->setColumnWidth(3, 0);
+  noteList_->setGeometry(0, 0, kDesignListWidth, height());
+
+  editor_ = new QPlainTextEdit(central_);
+  editor_->setObjectName(QStringLiteral("editor"));
+  editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+  editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+  resultsList_ = new QTreeWidget(central_);
+  resultsList_->setObjectName(QStringLiteral("resultsList"));
+  resultsList_->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("匹配文本")});
+  resultsList_->setRootIsDecorated(false);
+  resultsList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  resultsList_->hide();
+
+  for (int part = 0; part < 2; ++part) {
+    statusParts_[part] = new QLabel(this);
+    statusParts_[part]->setObjectName(part == 0 ? QStringLiteral("statusPart0") : QStringLiteral("statusPart1"));
+    statusParts_[part]->setMinimumWidth(part == 0 ? 220 : 120);
+    statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);
+  }
+
+  musicTimer_ = new QTimer(this);
+  musicTimer_->setObjectName(QStringLiteral("musicTimer"));
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto menu = [this](QMenu* parentMenu, const QString& caption) {
+    QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+    menus_[caption] = m;
+    return m;
+  };
+  auto item = [this](QMenu* m, const QString& caption, bool checkable = false) {
+    QAction* a = m->addAction(caption);
+    a->setCheckable(checkable);
+    items_[caption] = a;
+    return a;
+  };
+  (void)bar;
+
+  QMenu* theme = menu(nullptr, QStringLiteral("主题"));
+  item(theme, QStringLiteral("主题切换"));
+  QMenu* pick = menu(theme, QStringLiteral("选择主题"));
+  for (int i = 1; i <= 13; ++i) item(pick, QStringLiteral("主题%1").arg(i));
+
+  QMenu* look = menu(nullptr, QStringLiteral("界面"));
+  item(look, QStringLiteral("透明度"));
+  item(look, QStringLiteral("列表显隐"), true)->setChecked(true);
+  QMenu* colours = menu(look, QStringLiteral("配色设置"));
+  for (const char16_t* caption : {u"列表文字", u"列表背景", u"编辑背景", u"编辑文字"})
+    item(colours, QString::fromUtf16(caption));
+  item(look, QStringLiteral("状态条"), true);
+  item(look, QStringLiteral("背景窗口"), true);
+  item(look, QStringLiteral("表头隐藏"), true);
+  item(look, QStringLiteral("边框隐藏"), true);
+  item(look, QStringLiteral("界面隐藏"));
+
+  QMenu* functions = menu(nullptr, QStringLiteral("功能"));
+  for (const char16_t* caption : {u"复制", u"粘贴", u"剪贴", u"撤销"}) item(functions, QString::fromUtf16(caption));
+  functions->addSeparator();
+  for (const char16_t* caption : {u"正则调试", u"翻译选中", u"更新当前", u"上传笔记"})
+    item(functions, QString::fromUtf16(caption));
+
+  QMenu* mode = menu(nullptr, QStringLiteral("切换模式"));
+  item(mode, QStringLiteral("本地模式"), true);
+  item(mode, QStringLiteral("云端模式"), true);
+
+  // The note list's context menus live here; the menu bar does not show them.
+  QMenu* listMenus = menu(nullptr, QStringLiteral("列表框右键"));
+  listMenus->menuAction()->setVisible(false);
+  QMenu* cloudMenu = menu(listMenus, QStringLiteral("云端右键"));
+  item(cloudMenu, QStringLiteral("刷新列表"));
+  item(cloudMenu, QStringLiteral("删除笔记"));
+  QMenu* localMenu = menu(listMenus, QStringLiteral("本地右键"));
+  for (const char16_t* caption : {u"新建文件", u"打开文件", u"删除文件", u"笔记目录"})
+    item(localMenu, QString::fromUtf16(caption));
+
+  QMenu* music = menu(nullptr, QStringLiteral("云音乐"));
+  item(music, QStringLiteral("随机音乐"));
+  item(music, QStringLiteral("快进20秒"));
+  item(music, QStringLiteral("关闭播放"));
+  item(music, QStringLiteral("暂停播放"), true);
+  music->addSeparator();
+  QMenu* charts = menu(music, QStringLiteral("切换榜单"));
+  for (const char16_t* caption : {u"热歌榜", u"飙升榜", u"原创榜", u"新歌榜"})
+    item(charts, QString::fromUtf16(caption), true);
+  item(music, QStringLiteral("自动循环"), true);
+  item(music, QStringLiteral("下载当前"));
+
+  QMenu* extras = menu(nullptr, QStringLiteral("扩展"));
+  for (const char16_t* caption : {u"网址载入", u"打开邮箱", u"json解析", u"备份数据", u"恢复数据", u"重置清空"})
+    item(extras, QString::fromUtf16(caption));
+  extras->addSeparator();
+  item(extras, QStringLiteral("备份其他"));
+
+  QMenu* resultsMenu = menu(nullptr, QStringLiteral("正则右键"));
+  resultsMenu->menuAction()->setVisible(false);
+  item(resultsMenu, QStringLiteral("复制整行"));
+  item(resultsMenu, QStringLiteral("复制全部"));
+}
+
+void MainWindow::ConnectOwnItems() {
+  connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::UpdateStatusFromEditor);
+  connect(editor_, &QPlainTextEdit::textChanged, this, &MainWindow::UpdateStatusFromEditor);
+  connect(editor_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Menu(QStringLiteral("功能"))->popup(editor_->viewport()->mapToGlobal(at)); });
+  connect(noteList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QString which = noteMode() == NoteMode::Cloud ? QStringLiteral("云端右键") : QStringLiteral("本地右键");
+    Menu(which)->popup(noteList_->viewport()->mapToGlobal(at));
+  });
+  connect(resultsList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Menu(QStringLiteral("正则右键"))->popup(resultsList_->viewport()->mapToGlobal(at));
+  });
+  connect(noteList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::OnNoteSelectionChanged);
+
+  connect(MenuItem(QStringLiteral("复制")), &QAction::triggered, editor_, &QPlainTextEdit::copy);
+  connect(MenuItem(QStringLiteral("粘贴")), &QAction::triggered, editor_, &QPlainTextEdit::paste);
+  connect(MenuItem(QStringLiteral("剪贴")), &QAction::triggered, editor_, &QPlainTextEdit::cut);
+  connect(MenuItem(QStringLiteral("撤销")), &QAction::triggered, editor_, &QPlainTextEdit::undo);
+
+  connect(MenuItem(QStringLiteral("本地模式")), &QAction::triggered, this, &MainWindow::ListLocalNotes);
+  connect(MenuItem(QStringLiteral("云端模式")), &QAction::triggered, this, [this] {
+    // Edits of the open local note are kept before the editor starts showing cloud notes.
+    SaveCurrentNote();
+    EnterCloudMode();
+  });
+
+  connect(MenuItem(QStringLiteral("状态条")), &QAction::triggered, this, [this](bool ticked) {
+    statusBar()->setVisible(ticked);
+    WriteSetting(keys::kStatusBarShown, BoolSetting(ticked));
+  });
+  connect(MenuItem(QStringLiteral("列表显隐")), &QAction::triggered, this, [this](bool ticked) {
+    noteList_->resize(ticked ? kShownListWidth : 0, noteList_->height());
+    LayoutMainWindow();
+  });
+  connect(MenuItem(QStringLiteral("界面隐藏")), &QAction::triggered, this, [this] {
+    ReminderBox(QStringLiteral("请使用快捷键  Shfit + Q 查看效果"), 0, QStringLiteral("提示"), this, 0);
+  });
+
+  connect(MenuItem(QStringLiteral("新建文件")), &QAction::triggered, this, [this] {
+    filling_ = true;
+    notes_->NewNote();
+    filling_ = false;
+  });
+  connect(MenuItem(QStringLiteral("打开文件")), &QAction::triggered, this, [this] { notes_->OpenExternalFile(); });
+  connect(MenuItem(QStringLiteral("删除文件")), &QAction::triggered, this, [this] {
+    filling_ = true;
+    notes_->DeleteCurrentNote();
+    filling_ = false;
+  });
+  connect(MenuItem(QStringLiteral("笔记目录")), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
+
+  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this, [this] { ClearAllData(this); });
+}
+
+QLabel* MainWindow::statusPart(int part) const {
+  return part == 0 || part == 1 ? statusParts_[part] : nullptr;
+}
+
+QAction* MainWindow::MenuItem(const QString& caption) const {
+  auto it = items_.find(caption);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+QMenu* MainWindow::Menu(const QString& caption) const {
+  auto it = menus_.find(caption);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+QString MainWindow::EditorText() const { return WithCrLf(editor_->toPlainText()); }
+
+QString MainWindow::SelectedEditorText() const {
+  // A selection holds U+2029 where the text has line breaks.
+  QString text = editor_->textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return WithCrLf(text);
+}
+
+void MainWindow::SetEditorText(const QString& text) {
+  editor_->setPlainText(WithLf(text));
+  editor_->document()->setModified(true);
+}
+
+NoteMode MainWindow::noteMode() const { return mode_; }
+
+QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
+
+void MainWindow::SaveCurrentNote() {
+  if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
+}
+
+void MainWindow::SetModeTicks(NoteMode mode) {
+  mode_ = mode;
+  MenuItem(QStringLiteral("本地模式"))->setChecked(mode == NoteMode::Local);
+  MenuItem(QStringLiteral("云端模式"))->setChecked(mode == NoteMode::Cloud);
+}
+
+void MainWindow::ListLocalNotes() {
+  // Choosing "本地模式" again keeps the edits of the open note; coming from cloud mode the editor
+  // holds a cloud note's text, which never goes into a local file.
+  SaveCurrentNote();
+  EnterLocalMode();
+}
+
+void MainWindow::EnterLocalMode() {
+  SetModeTicks(NoteMode::Local);
+  WriteSetting(keys::kNoteMode, QStringLiteral("0"));
+  filling_ = true;
+  notes_->ListLocalNotes();
+  filling_ = false;
+  emit noteModeChanged(NoteMode::Local);
+}
+
+void MainWindow::EnterCloudMode() {
+  SetModeTicks(NoteMode::Cloud);
+  WriteSetting(keys::kNoteMode, QStringLiteral("1"));
+  filling_ = true;
+  noteList_->clear();  // the local rows are no cloud notes
+  filling_ = false;
+  emit noteModeChanged(NoteMode::Cloud);
+  if (hooks_.enterCloudMode) hooks_.enterCloudMode();
+}
+
+void MainWindow::UpdateStatusFromEditor() {
+  // Both figures come from the document's own counters, so a keystroke costs the same on a large note.
+  const QTextDocument* document = editor_->document();
+  const int lineBreaks = document->blockCount() - 1;
+  const int length = document->characterCount() - 1 + lineBreaks;  // a line break counts as CR LF
+  statusParts_[0]->setText(QStringLiteral("长度：%1").arg(length));
+  statusParts_[1]->setText(QStringLiteral("行：%1").arg(editor_->textCursor().blockNumber() + 1));
+}
+
+void MainWindow::OnNoteSelectionChanged() {
+  if (filling_) return;
+  const QList<QTreeWidgetItem*> selected = noteList_->selectedItems();
+  QTreeWidgetItem* row = selected.isEmpty() ? nullptr : selected.first();
+  if (noteMode() == NoteMode::Cloud) {
+    if (!row) return;  // the list is being refilled
+    editor_->setPlainText(WithLf(row->text(2)));
+    editor_->document()->setModified(false);
+    return;
+  }
+  notes_->SelectNote(row ? row->text(0) : QString(), row ? row->text(1) : QString());
+}
+
+void MainWindow::RunStartup() {
+  // 1. The stored skin.
+  if (hooks_.applySkin) hooks_.applySkin(SettingToInt(ReadSetting(keys::kSkinIndex, QStringLiteral("9"))));
+  // 2. Files dropped on the editor.
+  if (hooks_.bindEditorDropTarget) hooks_.bindEditorDropTarget(editor_);
+  // 3. The editor font is the editor's own; the appearance applies its colour.
+  // 4. Folders.
+  EnsureFolder(LocalNotesFolder());
+  EnsureFolder(BackupFolder());
+  // 5. The note open when the program last closed.
+  notes_->setCurrentPath(ReadSetting(keys::kCurrentNotePath));
+  // 6. The note mode.
+  if (ReadSetting(keys::kNoteMode) == QLatin1String("1"))
+    EnterCloudMode();
+  else
+    EnterLocalMode();
+  // 7, 8. The background window, shown exactly when "背景窗口" is ticked.
+  if (hooks_.createBackgroundWindow) backgroundWindow_ = hooks_.createBackgroundWindow(this);
+  const bool backgroundShown = SettingToBool(ReadSetting(keys::kBackgroundShown, QStringLiteral("假")));
+  MenuItem(QStringLiteral("背景窗口"))->setChecked(backgroundShown);
+  if (backgroundWindow_) backgroundWindow_->setVisible(backgroundShown);
+  // 9. The status bar.
+  const bool statusShown = SettingToBool(ReadSetting(keys::kStatusBarShown, QStringLiteral("真")));
+  MenuItem(QStringLiteral("状态条"))->setChecked(statusShown);
+  statusBar()->setVisible(statusShown);
+  // 10. The size of the last session; a size that is no size keeps the design size.
+  int storedHeight = SettingToInt(ReadSetting(keys::kWindowHeight, QString::number(kDesignHeight)));
+  int storedWidth = SettingToInt(ReadSetting(keys::kWindowWidth, QString::number(kDesignWidth)));
+  if (storedHeight <= 0) storedHeight = kDesignHeight;
+  if (storedWidth <= 0) storedWidth = kDesignWidth;
+  resize(storedWidth, storedHeight);
+  // 11, 12. Colours, header, border; transparency.
+  if (hooks_.applyStoredColours) hooks_.applyStoredColours();
+  if (hooks_.applyTransparency) hooks_.applyTransparency(this);
+  // 13. Shift+Q hides and shows everything (identifier 0 when the key cannot be grabbed).
+  hotkey_->Register(Qt::Key_Q, Qt::ShiftModifier);
+  // 14.
+  LayoutMainWindow();
+  DockSideWindows();
+  // 15.
+  if (hooks_.checkForUpdate) hooks_.checkForUpdate();
+}
+
+int MainWindow::hotkeyId() const { return hotkey_ ? hotkey_->id() : 0; }
+
+void MainWindow::ToggleHiddenByHotkey() {
+  setVisible(!isVisible());
+  if (backgroundWindow_) backgroundWindow_->setVisible(isVisible());
+}
+
+void MainWindow::LayoutMainWindow() {
+  const int width = central_->width();
+  const int height = central_->height();
+  const int listWidth = noteList_->width();
+  noteList_->setGeometry(0, 0, listWidth, height);
+  editor_->setGeometry(listWidth, 0, std::max(0, width - listWidth), height);
+  if (backgroundWindow_ && MenuItem(QStringLiteral("背景窗口"))->isChecked()) backgroundWindow_->resize(size());
+}
+
+void MainWindow::DockSideWindows() {
+  const QRect frame = frameGeometry();
+  if (translationWindow_) {
+    translationWindow_->move(frame.left() + frame.width() - 1, frame.top());
+    translationWindow_->resize(translationWindow_->width(), height());
+  }
+  if (backgroundWindow_) backgroundWindow_->move(geometry().topLeft());
+}
+
+TranslationWindow* MainWindow::OpenTranslationWindow() {
+  if (!translationWindow_) {
+    translationWindow_ = new TranslationWindow(editor_, this);
+    if (hooks_.applyTransparency) hooks_.applyTransparency(translationWindow_);
+  }
+  DockSideWindows();
+  translationWindow_->show();
+  return translationWindow_;
+}
+
+void MainWindow::RunClosingSteps() {
+  if (closingDone_) return;
+  closingDone_ = true;
+  if (hooks_.closing) hooks_.closing();
+  if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
+  // In cloud mode the editor holds a cloud note, which is never written into the local file.
+  if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
+  // A path the settings file cannot hold is not stored: the next start opens no note.
+  const QString path = notes_->currentPath();
+  WriteSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
+  WriteSetting(keys::kWindowHeight, QString::number(height()));
+  WriteSetting(keys::kWindowWidth, QString::number(width()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  RunClosingSteps();
+  if (translationWindow_) translationWindow_->close();
+  if (backgroundWindow_) backgroundWindow_->hide();
+  event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayoutMainWindow();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  DockSideWindows();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == central_ && event->type() == QEvent::Resize) LayoutMainWindow();
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QTreeWidget;
+class GlobalHotkey;
+class LocalNotes;
+class MainWindowNoteView;
+class TranslationWindow;
+
+// The live note mode: the tick of "云端模式" ("本地模式" otherwise).
+enum class NoteMode { Local, Cloud };
+
+// What the features do at the window's own moments. Wire functions (feature_wiring.h) fill these
+// before the start-up steps run; an empty hook does nothing. A wire function that wants to add to a
+// hook another feature may have filled keeps the old one and calls it too.
+struct MainWindowHooks {
+  // Start-up, in step order.
+  std::function<void(int skinIndex)> applySkin;                      // "皮肤序号" read, default 9
+  std::function<void(QPlainTextEdit* editor)> bindEditorDropTarget;  // every path dropped on the editor
+  // Cloud mode was entered (at start-up with "笔记模式" = "1", or by "云端模式"): the ticks are set and
+  // "笔记模式" = "1" is written already. Loads the cloud session and makes sure the list is refreshed.
+  std::function<void()> enterCloudMode;
+  // Makes the background window (a child window of `mainWindow`); the window shows and hides it.
+  std::function<QWidget*(QWidget* mainWindow)> createBackgroundWindow;
+  std::function<void()> applyStoredColours;            // colours, header and border from the settings
+  std::function<void(QWidget* window)> applyTransparency;  // main window at start-up; translation window
+  std::function<void()> checkForUpdate;                // last start-up step; honours KAVELIN_NO_UPDATE_CHECK
+  // Closing, before the closing steps save the note and the window size (stop players, close tools).
+  std::function<void()> closing;
+};
+
+// The program's main window: note list on the left, the editor filling the rest, a two-part status
+// bar, and the menu bar from which every feature is reached. Menu items of other features exist with
+// their exact captions and are connected by that feature's wire function: `MenuItem("上传笔记")`.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The start-up steps: skin, drop target, folders, last note, mode, background window, visibility,
+  // size, colours, transparency, hide hotkey, layout and docking, update notice. Call once, after
+  // the features are wired (WireAllFeatures) and before the window is shown.
+  void RunStartup();
+
+  MainWindowHooks& hooks() { return hooks_; }
+
+  // Controls.
+  QPlainTextEdit* editor() const { return editor_; }
+  QTreeWidget* noteList() const { return noteList_; }        // columns "id", "笔记列表", "内容", "时间"
+  QTreeWidget* resultsList() const { return resultsList_; }  // "序号", "匹配文本"; hidden until used
+  QLabel* statusPart(int part) const;                        // 0: length or note name; 1: caret line
+  QTimer* musicTimer() const { return musicTimer_; }         // stopped until the player starts it
+  QWidget* backgroundWindow() const { return backgroundWindow_; }  // null until created at start-up
+
+  // Every menu item and sub-menu by its caption (nullptr for an unknown caption). The items
+  // "本地模式", "云端模式", "状态条", "列表显隐", "背景窗口", "表头隐藏", "边框隐藏", "暂停播放",
+  // "自动循环" and the four charts are checkable; when `triggered(bool)` arrives the tick has
+  // already flipped.
+  QAction* MenuItem(const QString& caption) const;
+  QMenu* Menu(const QString& caption) const;
+
+  // The editor's text as features hand it on: plain text with CR LF line breaks.
+  QString EditorText() const;
+  QString SelectedEditorText() const;
+  // Replaces the editor's text (CR LF, LF or CR line breaks); the status bar follows.
+  void SetEditorText(const QString& text);
+
+  // The tick of "云端模式" as the mode switch leaves it (a menu click flips a tick before its
+  // handler runs, so the mode is kept here too).
+  NoteMode noteMode() const;
+
+  // The local note the editor shows (empty: none; saves then go to the temp note).
+  QString currentNotePath() const;
+  // Saves the editor to the current note when in local mode and edited since it was opened
+  // ("应用并重启" and "删除配置" call this before Restart).
+  void SaveCurrentNote();
+  // "本地模式": saves the note, ticks local mode, lists the local notes and opens the current note.
+  void ListLocalNotes();
+
+  // The translation window ("翻译窗口"): created on first use with the stored window transparency,
+  // docked at the right edge of this window and shown. TranslationWindow::SetText fills its editor.
+  TranslationWindow* OpenTranslationWindow();
+  TranslationWindow* translationWindow() const { return translationWindow_; }
+
+  void LayoutMainWindow();
+  void DockSideWindows();
+
+  // Identifier of the Shift+Q registration; 0 when no grab was possible.
+  int hotkeyId() const;
+  // What Shift+Q does: toggle this window, then give the background window the same visibility.
+  void ToggleHiddenByHotkey();
+
+ signals:
+  // Emitted when a mode is entered ("本地模式", "云端模式" or at start-up); rows of an older
+  // mode that arrive later belong to no one.
+  void noteModeChanged(NoteMode mode);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void ConnectOwnItems();
+  void EnterLocalMode();
+  void EnterCloudMode();
+  void SetModeTicks(NoteMode mode);
+  void UpdateStatusFromEditor();
+  void OnNoteSelectionChanged();
+  void RunClosingSteps();
+
+  MainWindowHooks hooks_;
+  QWidget* central_ = nullptr;
+  QPlainTextEdit* editor_ = nullptr;
+  QTreeWidget* noteList_ = nullptr;
+  QTreeWidget* resultsList_ = nullptr;
+  QLabel* statusParts_[2] = {nullptr, nullptr};
+  QTimer* musicTimer_ = nullptr;
+  QWidget* backgroundWindow_ = nullptr;
+  TranslationWindow* translationWindow_ = nullptr;
+  std::map<QString, QAction*> items_;
+  std::map<QString, QMenu*> menus_;
+  std::unique_ptr<MainWindowNoteView> noteView_;
+  std::unique_ptr<LocalNotes> notes_;
+  std::unique_ptr<GlobalHotkey> hotkey_;
+  NoteMode mode_ = NoteMode::Local;
+  bool closingDone_ = false;
+  bool filling_ = false;  // rows are being replaced: selection changes are not user choices
+};
