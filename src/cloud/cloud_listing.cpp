@@ -60,6 +60,12 @@ int FillCloudList(QTreeWidget* list, const RuntimeText& page) {
   return static_cast<int>(rows.size());
 }
 
+QString SelectedNoteId(const QTreeWidget* list) {
+  if (!list) return {};
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
 std::vector<CloudNoteRow> ListCloudNotes(CloudSession session) {
   return ParseCloudNoteList(FetchNoteListPage(std::move(session)));
 }

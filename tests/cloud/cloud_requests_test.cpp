@@ -1,0 +1,249 @@
+// The requests the cloud commands and the list refresh put on the wire, checked at a stand-in service.
+#include "cloud/cloud_commands.h"
+#include "cloud/cloud_listing.h"
+#include "cloud/cloud_session.h"
+#include "cloud/cloud_test_support.h"
+#include "cloud/notes_service_stand_in.h"
+#include "support/temp_home.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using cloudtest::CloudUrl;
+using cloudtest::RecordedBoxes;
+using cloudtest::WaitUntil;
+
+namespace {
+
+const std::string kSid = "S";
+const std::string kCookie = "skey=K1; uin=o1";
+// GBK bytes of the fixed plain-text field "测试内容".
+const std::string kFixedText = "\xB2\xE2\xCA\xD4\xC4\xDA\xC8\xDD";
+const std::string kTail = "&s=comm&cginame=note_edit&ef=js&t=compose_send.json&resp_charset=UTF8";
+
+// A signed-in program (session loaded from the settings file) in front of a stand-in service.
+class CloudRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cloudtest::StoreSession(QString::fromStdString(kSid), QString::fromStdString(kCookie));
+    ASSERT_TRUE(LoadCloudSession(nullptr, {}));
+  }
+
+  // Session texts as the program holds them, to check no request rewrote them.
+  void ExpectSessionUnchanged() {
+    EXPECT_EQ(CurrentCloudSession().sid, kSid);
+    EXPECT_EQ(CurrentCloudSession().cookie, kCookie);
+    EXPECT_EQ(ReadSetting(keys::kCookie).toStdString(), kCookie);
+  }
+
+  TempHome home_;
+  RecordedBoxes boxes_;
+  standin::NotesService service_{kSid, "skey=K1"};
+  CloudUrl url_{service_.baseUrl()};
+  int refreshes_ = 0;
+  std::function<void()> refresh_ = [this] { ++refreshes_; };
+};
+
+// Header names in the order they arrived.
+std::vector<std::string> HeaderNames(const TestHttpRequest& r) {
+  std::vector<std::string> names;
+  for (const auto& h : r.headers) names.push_back(h.first);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(CloudRequests, UploadPostsTheNoteFormWithoutANoteId) {
+  UploadNote(QStringLiteral("ab c"), refresh_);
+  std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
+  ASSERT_EQ(posts.size(), 1u);
+  const TestHttpRequest& r = posts[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.query, "sid=S");
+  EXPECT_EQ(r.body, "sid=S&editormode=0&subject=&content__html=%61%62+%63<div></div>&catid=1&actiontype=send"
+                    "&contenttext=" + kFixedText + kTail);
+  EXPECT_EQ(r.header("User-Agent"),
+            "Mozilla/5.0 (Windows NT 6.1; WOgW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/47.0.2526.80 "
+            "Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400");
+  EXPECT_EQ(r.headerCount("User-Agent"), 1);
+  EXPECT_EQ(r.header("Cookie"), kCookie);
+  EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(r.header("Referer"), service_.baseUrl() + "/cgi-bin/note_edit?sid=S");
+  EXPECT_EQ(refreshes_, 1);
+
+  ASSERT_EQ(service_.notes().size(), 1u);
+  EXPECT_EQ(service_.notes()[0].text, "ab c");
+  ExpectSessionUnchanged();
+}
+
+TEST_F(CloudRequests, UpdateAddsTheSelectedIdAfterTheFixedTextField) {
+  service_.setNotes({{"X1", "t", "old", "1"}});
+  UpdateCurrentNote(QStringLiteral("新\r\n内容"), QStringLiteral("X1"), refresh_);
+  UpdateCurrentNote(QStringLiteral("x"), QString(), refresh_);  // no row selected: sent anyway
+  std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].body, "sid=S&editormode=0&subject=&content__html=%D0%C2%0D%0A%C4%DA%C8%DD<div></div>&catid=1"
+                           "&actiontype=send&contenttext=" + kFixedText + "&noteid=_X1" + kTail);
+  EXPECT_EQ(posts[1].body, "sid=S&editormode=0&subject=&content__html=%78<div></div>&catid=1&actiontype=send"
+                           "&contenttext=" + kFixedText + "&noteid=_" + kTail);
+  EXPECT_EQ(refreshes_, 2);
+  ASSERT_EQ(service_.notes().size(), 1u);
+  EXPECT_EQ(service_.notes()[0].text, QStringLiteral("新\r\n内容"));
+  ExpectSessionUnchanged();
+}
+
+TEST_F(CloudRequests, DeletePostsTheDeleteFormWithItsOwnHeaderBlock) {
+  service_.setNotes({{"X1", "t", "a", "1"}, {"X2", "u", "b", "2"}});
+  DeleteCloudNote(QStringLiteral("X1"), refresh_);
+  std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_mgr");
+  ASSERT_EQ(posts.size(), 1u);
+  const TestHttpRequest& r = posts[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.query, "sid=S");
+  EXPECT_EQ(r.body, "noteid=_X1&opr=del&sid=S");
+  const std::vector<std::pair<std::string, std::string>> block = {
+      {"Accept",
+       "image/gif, image/jpeg, image/pjpeg, application/x-ms-application, application/xaml+xml, "
+       "application/x-ms-xbap, */*"},
+      {"Referer", service_.baseUrl() + "/cgi-bin/note_list?&catid=1&sid=S"},
+      {"Accept-Language", "zh-Hans-CN,zh-Hans;q=0.8,en-US;q=0.5,en;q=0.2"},
+      {"Content-Type", "application/x-www-form-urlencoded"},
+      {"User-Agent", "Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko"},
+      {"Host", service_.hostHeader()},
+      {"Connection", "Keep-Alive"},
+      {"Cache-Control", "no-cache"},
+  };
+  // The block's lines arrive once each and in its order (the transport always puts Host first);
+  // the routine adds only what the block lacks.
+  std::vector<std::string> names = HeaderNames(r);
+  size_t previous = 0;
+  for (const auto& [name, value] : block) {
+    EXPECT_EQ(r.headerCount(name), 1) << name;
+    EXPECT_EQ(r.header(name), value) << name;
+    if (name == "Host") continue;
+    size_t at = std::find(names.begin(), names.end(), name) - names.begin();
+    EXPECT_GE(at, previous) << name;
+    previous = at;
+  }
+  EXPECT_EQ(r.header("Accept-Encoding"), "gbk, GB2312");
+  EXPECT_EQ(r.header("Cookie"), kCookie);
+  EXPECT_EQ(refreshes_, 1);
+
+  ASSERT_EQ(service_.notes().size(), 1u);
+  EXPECT_EQ(service_.notes()[0].id, "X2");
+  ExpectSessionUnchanged();
+}
+
+TEST_F(CloudRequests, CommandsAgainstAnUnreachableServiceFailQuietlyAndStillRefresh) {
+  CloudUrl nowhere("http://127.0.0.1:1");
+  UploadNote(QStringLiteral("a"), refresh_);
+  UpdateCurrentNote(QStringLiteral("a"), QStringLiteral("X1"), refresh_);
+  DeleteCloudNote(QStringLiteral("X1"), refresh_);
+  EXPECT_EQ(refreshes_, 3);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  ExpectSessionUnchanged();
+}
+
+// The list refresh.
+
+class CloudRefresh : public CloudRequests {
+ protected:
+  CloudRefresh() { list_.setColumnCount(4); }
+  void AddLocalRow() { list_.addTopLevelItem(new QTreeWidgetItem(QStringList{"", "local.txt"})); }
+  bool WaitIdle() { return WaitUntil([&] { return refresher_.pending() == 0; }); }
+
+  QTreeWidget list_;
+  bool cloudMode_ = true;
+  CloudListRefresher refresher_{&list_, [this] { return cloudMode_; }};
+};
+
+TEST_F(CloudRefresh, FillsTheListFromTheServiceWithACopyOfTheSession) {
+  service_.setNotes({{"X1", "t1", "ab c", "10:01"}, {"X2", QStringLiteral("标题"), QStringLiteral("正文"), "10:02"}});
+  AddLocalRow();
+  refresher_.Refresh();
+  EXPECT_EQ(list_.topLevelItemCount(), 0);  // cleared before the request
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(list_.topLevelItemCount(), 2);
+  EXPECT_EQ(list_.topLevelItem(0)->text(0), "X1");
+  EXPECT_EQ(list_.topLevelItem(0)->text(2), "ab c");
+  EXPECT_EQ(list_.topLevelItem(1)->text(1), QStringLiteral("标题"));
+  EXPECT_EQ(list_.topLevelItem(1)->text(3), "10:02");
+
+  std::vector<TestHttpRequest> gets = service_.requestsTo("/cgi-bin/note_list");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].method, "GET");
+  EXPECT_EQ(gets[0].query, "sid=S&viewmode=list&s=digest&date=&catid=0&keyword=&flag=&page=");
+  EXPECT_EQ(gets[0].header("Cookie"), kCookie);
+  ExpectSessionUnchanged();
+}
+
+TEST_F(CloudRefresh, DoesNothingOutsideCloudMode) {
+  cloudMode_ = false;
+  AddLocalRow();
+  refresher_.Refresh();
+  EXPECT_EQ(refresher_.pending(), 0);
+  EXPECT_EQ(list_.topLevelItemCount(), 1);
+  EXPECT_EQ(service_.server().RequestCount(), 0u);
+}
+
+TEST_F(CloudRefresh, AnUnreachableServiceLeavesTheListEmptyWithoutAMessage) {
+  CloudUrl nowhere("http://127.0.0.1:1");
+  AddLocalRow();
+  refresher_.Refresh();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(list_.topLevelItemCount(), 0);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(CloudRefresh, RowsThatArriveAfterCloudModeWasLeftAreDropped) {
+  service_.setNotes({{"X1", "t1", "a", "1"}});
+  refresher_.Refresh();
+  cloudMode_ = false;
+  AddLocalRow();  // the local listing that replaced the cloud list
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(list_.topLevelItemCount(), 1);
+  EXPECT_EQ(list_.topLevelItem(0)->text(1), "local.txt");
+}
+
+TEST_F(CloudRefresh, OnlyTheLatestOfTwoOverlappingRefreshesFillsTheList) {
+  // The first answer is held back so that it comes back after the second.
+  int served = 0;
+  std::mutex mutex;
+  LocalHttpServer slow([&](const TestHttpRequest&) {
+    std::lock_guard lock(mutex);
+    const bool first = ++served == 1;
+    TestHttpResponse page = TestHttpResponse::Text(
+        standin::ListPage({{first ? "OLD1" : "NEW1", "t", "a", "1"}, {first ? "OLD2" : "NEW2", "t", "b", "2"}}),
+        "text/html; charset=utf-8");
+    if (first) page.delayMs = 1500;
+    return page;
+  });
+  CloudUrl url(slow.BaseUrl());
+  QList<int> filled;
+  QObject::connect(&refresher_, &CloudListRefresher::listFilled, [&](int n) { filled.append(n); });
+  refresher_.Refresh();
+  ASSERT_TRUE(slow.WaitForRequests(1));
+  refresher_.Refresh();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(list_.topLevelItemCount(), 2);
+  EXPECT_EQ(list_.topLevelItem(0)->text(0), "NEW1");
+  EXPECT_EQ(list_.topLevelItem(1)->text(0), "NEW2");
+  EXPECT_EQ(filled, QList<int>{2});
+}
+
+TEST_F(CloudRefresh, TheSessionTravelsOnlyToAHostWhoseCertificateIsTrusted) {
+  standin::NotesService secure(kSid, "skey=K1", TestServerTlsFiles());
+  secure.setNotes({{"X1", "t1", "a", "1"}});
+  CloudUrl url(secure.baseUrl());
+  {
+    cloudtest::EnvValue noExtraCa("KAVELIN_CA_FILE", "");
+    refresher_.Refresh();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+    EXPECT_EQ(secure.requestsTo("/cgi-bin/note_list").size(), 0u);
+  }
+  cloudtest::EnvValue trusted("KAVELIN_CA_FILE", QByteArray::fromStdString(TestCaFile()));
+  refresher_.Refresh();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(list_.topLevelItemCount(), 1);
+}
