@@ -1,0 +1,226 @@
+#include "http/request/curl_exchange.h"
+
+#include "http/request/request_api.h"
+#include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+namespace http_detail {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  exchange->body.append(data, size * count);
+  return size * count;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
+  auto* exchange = static_cast<Exchange*>(user);
+  exchange->lastActivity = std::chrono::steady_clock::now();
+  std::string_view line(data, size * count);
+  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    // A new answer begins: an interim one or a followed redirect is replaced by it.
+    exchange->headers.clear();
+    exchange->body.clear();
+    exchange->headersDone = false;
+    exchange->anyAnswer = true;
+  }
+  exchange->headers.append(line);
+  if (line == "\r\n" || line == "\n") exchange->headersDone = true;
+  return line.size();
+}
+
+// Called by curl at least once a second during a transfer.
+int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* exchange = static_cast<Exchange*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (downloaded != exchange->lastDown || uploaded != exchange->lastUp) {
+    exchange->lastDown = downloaded;
+    exchange->lastUp = uploaded;
+    exchange->lastActivity = now;
+    return 0;
+  }
+  // Connecting has its own limit; the wait for data starts once the request is on its way.
+  CURL* handle = exchange->handle;
+  curl_off_t pretransfer = 0;
+  if (handle && curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer == 0) {
+    exchange->lastActivity = now;
+    return 0;
+  }
+  if (now - exchange->lastActivity < std::chrono::milliseconds(exchange->waitMs)) return 0;
+  exchange->stalled = true;
+  return 1;
+}
+
+// The header name of a line ("" when it has no colon), and whether its value is blank.
+std::string_view LineName(std::string_view line, bool* blankValue) {
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return {};
+  std::string_view value = line.substr(colon + 1);
+  *blankValue = value.find_first_not_of(" \t") == std::string_view::npos;
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  return name;
+}
+
+}  // namespace
+
+bool CurlReady() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
+}
+
+CURLcode CollectInto(CURL* handle, Exchange* exchange) {
+  exchange->handle = handle;
+  CURLcode rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, exchange);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HEADERDATA, exchange);
+  // A proxy's answer to CONNECT is not the server's answer.
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  return rc;
+}
+
+CURLcode SetVerbAndBody(CURL* handle, int method, std::string_view body) {
+  if (method < 0 || method > 7) method = 0;
+  CURLcode rc = CURLE_OK;
+  if (method == 2) return curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  if (method == 1 || !body.empty()) {
+    // POST without a custom verb, so a 301/302/303 is followed with a GET as browsers do.
+    rc = curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+  }
+  // GET with a body needs its verb named, or curl would send the body as a POST.
+  if (rc == CURLE_OK && method != 1 && (method != 0 || !body.empty()))
+    rc = curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, HttpVerb(method));
+  return rc;
+}
+
+CURLcode SetCertificateChecks(CURL* handle, bool verify) {
+  CURLcode rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, verify ? 1L : 0L);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
+  if (rc == CURLE_OK && verify) {
+    // CURLOPT_CAINFO replaces the bundle file; the system's CA folder stays in use beside it.
+    QByteArray caFile = qgetenv("KAVELIN_CA_FILE");
+    if (!caFile.isEmpty()) rc = curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+  }
+  return rc;
+}
+
+CURLcode SetProxy(CURL* handle, std::string_view proxy) {
+  std::string address = proxy.empty() ? std::string() : "http://" + std::string(proxy);
+  return curl_easy_setopt(handle, CURLOPT_PROXY, address.c_str());
+}
+
+CURLcode SetTimeouts(CURL* handle, Exchange* exchange, long connectMs, long waitMs) {
+  exchange->waitMs = waitMs;
+  exchange->lastActivity = std::chrono::steady_clock::now();
+  CURLcode rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &WatchStall);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_XFERINFODATA, exchange);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  return rc;
+}
+
+HeaderList::~HeaderList() { curl_slist_free_all(list_); }
+
+bool HeaderList::Append(const std::string& line) {
+  curl_slist* next = curl_slist_append(list_, line.c_str());
+  if (!next) return false;
+  list_ = next;
+  return true;
+}
+
+bool HeaderList::Add(std::string_view line) {
+  bool blankValue = false;
+  std::string_view name = LineName(line, &blankValue);
+  if (name.empty() || line.find('\0') != std::string_view::npos) return true;
+  if (EqualsIgnoringCase(name, "Accept")) accept_ = true;
+  if (EqualsIgnoringCase(name, "Content-Type")) contentType_ = true;
+  if (EqualsIgnoringCase(name, "Expect")) expect_ = true;
+  // curl reads "Name:" as "drop this header" and sends "Name;" as an empty "Name:".
+  if (blankValue) return Append(std::string(name) + ";");
+  return Append(std::string(line));
+}
+
+bool HeaderList::Finish(bool hasBody) {
+  if (!accept_ && !Append("Accept:")) return false;
+  if (!expect_ && !Append("Expect:")) return false;
+  if (hasBody && !contentType_ && !Append("Content-Type:")) return false;
+  return true;
+}
+
+RuntimeText SetCookieItems(std::string_view headers) {
+  RuntimeText cookies;
+  for (const std::string& line : SplitText(headers, "\r\n")) {
+    if (TextLeftOf(line, ": ") != "Set-Cookie") continue;
+    RuntimeText item;
+    if (line.find(';') == std::string::npos) {
+      // Every "Set-Cookie:" removed, whatever its case.
+      std::string_view rest(line);
+      while (!rest.empty()) {
+        if (StartsWithIgnoringCase(rest, "Set-Cookie:")) {
+          rest.remove_prefix(11);
+        } else {
+          item += rest.front();
+          rest.remove_prefix(1);
+        }
+      }
+    } else {
+      item = TextBetween(line, "Set-Cookie:", ";");
+    }
+    cookies += TrimBlanks(item) + "; ";
+  }
+  if (cookies.size() >= 2 && cookies.compare(cookies.size() - 2, 2, "; ") == 0) cookies.resize(cookies.size() - 2);
+  return cookies;
+}
+
+std::string UrlForTransport(std::string_view gbkUrl) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string utf8 = GbkToUtf8(gbkUrl);
+  std::string out;
+  out.reserve(utf8.size());
+  for (unsigned char c : utf8) {
+    if (c <= 0x20 || c >= 0x7F) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[i]) != Lower(prefix[i])) return false;
+  return true;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                        [](char a, char b) { return Lower(a) == Lower(b); });
+  return it != text.end();
+}
+
+}  // namespace http_detail
