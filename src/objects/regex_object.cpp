@@ -1,32 +1,521 @@
 #include "objects/regex_object.h"
 
-// Placeholder bodies; the engine follows.
+#include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
 
-QStringView RegexMatches::GroupView(int, int) const { return {}; }
-qsizetype RegexMatches::GroupStart(int, int) const { return -1; }
-qsizetype RegexMatches::GroupLength(int, int) const { return 0; }
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
 
-std::shared_ptr<const RegexMatches> RegexSearch(const QString&, const QString&, RegexOptions,
-                                                const std::atomic<bool>*, QString*) {
-  return nullptr;
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+// The engine is PCRE2 on UTF-16. Patterns are written in the ECMAScript grammar; where PCRE2 reads a
+// construct differently, the pattern is rewritten first (TranslatePattern) or an option makes PCRE2
+// behave the ECMAScript way:
+//   ALT_BSUX + EXTRA_ALT_BSUX   \uXXXX, \xXX, and \u or \x without digits mean the letter itself
+//   ALLOW_EMPTY_CLASS            [] matches nothing, [^] matches anything
+//   DOLLAR_ENDONLY               $ without multi-line matches only at the very end
+//   MATCH_UNSET_BACKREF          a back reference to a group that did not take part matches empty
+//   newline ANYCRLF              the dot matches neither CR nor LF; multi-line anchors work on CR LF
+// \d and \w stay ASCII (no UCP); \s is spelled out with ECMAScript's set, which holds U+3000.
+
+namespace {
+
+// Backtracking steps one match attempt may take before the search is given up as runaway.
+constexpr uint32_t kMatchLimit = 20'000'000;
+// Memory the interpreter may use for backtracking, in KiB (used when the JIT stack is not enough).
+constexpr uint32_t kHeapLimitKib = 256 * 1024;
+constexpr size_t kJitStackStart = 64 * 1024;
+constexpr size_t kJitStackMax = 16 * 1024 * 1024;
+
+// ECMAScript's white space and line terminators, as members of a character class.
+constexpr std::u16string_view kSpaceMembers =
+    u"\\t\\n\\x0b\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff";
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsOctal(char16_t c) { return c >= u'0' && c <= u'7'; }
+bool IsClassEscape(char16_t c) {
+  return c == u'd' || c == u'D' || c == u'w' || c == u'W' || c == u's' || c == u'S';
 }
 
-struct RegexObject::Result {};
+// Capturing groups of a pattern, counted the way the rewrite below walks it.
+int CountGroups(std::u16string_view p, bool& hasNames) {
+  int groups = 0;
+  bool inClass = false;
+  hasNames = false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    char16_t c = p[i];
+    if (c == u'\\') {
+      ++i;
+    } else if (inClass) {
+      if (c == u']') inClass = false;
+    } else if (c == u'[') {
+      inClass = true;
+      if (i + 1 < p.size() && p[i + 1] == u'^') ++i;
+      if (i + 1 < p.size() && p[i + 1] == u']') ++i;  // [] and [^]: the class ends here
+      if (i < p.size() && p[i] == u']') inClass = false;
+    } else if (c == u'(') {
+      std::u16string_view rest = p.substr(i + 1);
+      if (rest.empty() || rest[0] != u'?') {
+        ++groups;
+      } else if ((rest.substr(0, 2) == u"?<" && rest.size() > 2 && rest[2] != u'=' && rest[2] != u'!') ||
+                 rest.substr(0, 3) == u"?P<" || rest.substr(0, 2) == u"?'") {
+        ++groups;
+        hasNames = true;
+      }
+    }
+  }
+  return groups;
+}
 
-bool RegexObject::Search(std::string_view pattern, std::string_view, bool, bool, bool, bool) {
-  pattern_ = RuntimeText(pattern);
+void AppendHexEscape(std::u16string& out, unsigned value) {
+  static constexpr char16_t kHex[] = u"0123456789abcdef";
+  out += u"\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
+}
+
+// Rewrites an ECMAScript pattern into the PCRE2 syntax that means the same.
+std::u16string TranslatePattern(std::u16string_view p) {
+  bool hasNames = false;
+  const int groups = CountGroups(p, hasNames);
+  std::u16string out;
+  out.reserve(p.size() + 16);
+  bool inClass = false;
+  size_t i = 0;
+  while (i < p.size()) {
+    const char16_t c = p[i];
+    if (c == u'\\') {
+      if (i + 1 >= p.size()) {  // a lone backslash at the end: let the engine reject it
+        out += c;
+        ++i;
+        continue;
+      }
+      const char16_t d = p[i + 1];
+      i += 2;
+      if (IsDigit(d)) {
+        if (inClass || d == u'0') {  // octal or NUL, read alike by both grammars
+          out += u'\\';
+          out += d;
+          continue;
+        }
+        size_t end = i;
+        while (end < p.size() && IsDigit(p[end])) ++end;
+        std::u16string_view digits = p.substr(i - 1, end - (i - 1));
+        unsigned long number = 0;
+        for (char16_t digit : digits) number = std::min<unsigned long>(number * 10 + (digit - u'0'), 100000);
+        if (number <= static_cast<unsigned long>(groups)) {
+          out += u"\\g{";
+          out += digits;
+          out += u'}';
+          i = end;
+        } else if (IsOctal(d)) {
+          // No such group: an octal escape of up to three digits, at most \377.
+          unsigned value = d - u'0';
+          size_t taken = 1;
+          while (taken < 3 && i < p.size() && IsOctal(p[i]) && value * 8 + (p[i] - u'0') <= 0377) {
+            value = value * 8 + (p[i] - u'0');
+            ++i;
+            ++taken;
+          }
+          AppendHexEscape(out, value);
+        } else {
+          out += d;  // \8 and \9 without such a group are the digits themselves
+        }
+        continue;
+      }
+      switch (d) {
+        case u's':
+          if (inClass) {
+            out += kSpaceMembers;
+          } else {
+            out += u'[';
+            out += kSpaceMembers;
+            out += u']';
+          }
+          break;
+        case u'S':
+          if (inClass) {
+            out += u"\\S";
+          } else {
+            out += u"[^";
+            out += kSpaceMembers;
+            out += u']';
+          }
+          break;
+        case u'v':
+          out += u"\\x0b";
+          break;
+        case u'd': case u'D': case u'w': case u'W': case u'f': case u'n': case u'r': case u't':
+        case u'x': case u'u':
+          out += u'\\';
+          out += d;
+          break;
+        case u'b':
+        case u'B':
+          if (inClass && d == u'B') {
+            out += d;
+          } else {
+            out += u'\\';
+            out += d;
+          }
+          break;
+        case u'c':
+          if (i < p.size() && IsAsciiLetter(p[i])) {
+            out += u"\\c";
+            out += p[i++];
+          } else {
+            out += u"\\\\c";  // not a control escape: a backslash and the letter c
+          }
+          break;
+        case u'k':
+          if (hasNames && i < p.size() && p[i] == u'<') {
+            out += u"\\k";
+          } else {
+            out += d;
+          }
+          break;
+        default:
+          if (IsAsciiLetter(d)) {
+            out += d;  // an escaped letter with no meaning is the letter itself
+          } else if (d < 0x80) {
+            out += u'\\';
+            out += d;
+          } else {
+            out += d;
+          }
+          break;
+      }
+      // A hyphen right after a class escape is a plain hyphen, not a range.
+      if (inClass && IsClassEscape(d) && i + 1 < p.size() && p[i] == u'-' && p[i + 1] != u']') {
+        out += u"\\-";
+        ++i;
+      }
+      continue;
+    }
+    if (inClass) {
+      if (c == u']') {
+        inClass = false;
+        out += c;
+      } else if (c == u'[') {
+        out += u"\\[";
+      } else if (c == u'-' && i + 2 < p.size() && p[i + 1] == u'\\' && IsClassEscape(p[i + 2])) {
+        out += u"\\-";
+      } else {
+        out += c;
+      }
+      ++i;
+      continue;
+    }
+    if (c == u'[') {
+      inClass = true;
+      out += c;
+      ++i;
+      if (i < p.size() && p[i] == u'^') out += p[i++];
+      if (i < p.size() && p[i] == u']') {  // [] or [^]
+        out += p[i++];
+        inClass = false;
+      }
+      continue;
+    }
+    if (c == u']') {
+      out += u"\\]";
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+struct JitStack {
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+  ~JitStack() {
+    if (stack) pcre2_jit_stack_free(stack);
+  }
+};
+
+pcre2_jit_stack* ThreadJitStack() {
+  thread_local JitStack jit;
+  return jit.stack;
+}
+
+template <typename T, void (*Free)(T*)>
+struct Owned {
+  T* p;
+  explicit Owned(T* value) : p(value) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
+    if (p) Free(p);
+  }
+};
+
+// A lone surrogate would make the whole subject invalid UTF-16; it becomes U+FFFD (same length, so
+// every index stays where it was).
+QString WellFormed(const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* units = text.constData();
+  QString fixed;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = units[i].unicode();
+    if (u < 0xD800 || u >= 0xE000) continue;
+    bool paired = u < 0xDC00 && i + 1 < n && units[i + 1].unicode() >= 0xDC00 && units[i + 1].unicode() < 0xE000;
+    if (paired) {
+      ++i;
+      continue;
+    }
+    if (fixed.isNull()) fixed = text;
+    fixed[i] = QChar(0xFFFD);
+  }
+  return fixed.isNull() ? text : fixed;
+}
+
+}  // namespace
+
+class RegexMatchesBuilder {
+ public:
+  static std::shared_ptr<RegexMatches> Make(QString subject, int groups) {
+    auto m = std::make_shared<RegexMatches>();
+    m->subject_ = std::move(subject);
+    m->groups_ = groups;
+    return m;
+  }
+  static void Add(RegexMatches& m, const PCRE2_SIZE* ovector) {
+    for (int k = 0; k <= m.groups_; ++k) {
+      PCRE2_SIZE start = ovector[2 * k];
+      PCRE2_SIZE end = ovector[2 * k + 1];
+      bool unset = start == PCRE2_UNSET || end == PCRE2_UNSET || end < start;
+      m.spans_.push_back(unset ? -1 : static_cast<int32_t>(start));
+      m.spans_.push_back(unset ? -1 : static_cast<int32_t>(end));
+    }
+    ++m.count_;
+  }
+};
+
+QStringView RegexMatches::GroupView(int match, int group) const {
+  const qsizetype start = GroupStart(match, group);
+  if (start < 0) return {};
+  return QStringView(subject_).mid(start, GroupLength(match, group));
+}
+
+qsizetype RegexMatches::GroupStart(int match, int group) const {
+  if (match < 1 || match > count_ || group < 0 || group > groups_) return -1;
+  return spans_[static_cast<size_t>((match - 1) * (groups_ + 1) + group) * 2];
+}
+
+qsizetype RegexMatches::GroupLength(int match, int group) const {
+  const qsizetype start = GroupStart(match, group);
+  if (start < 0) return 0;
+  return spans_[static_cast<size_t>((match - 1) * (groups_ + 1) + group) * 2 + 1] - start;
+}
+
+std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subjectText,
+                                                RegexOptions options, const std::atomic<bool>* cancel,
+                                                QString* errorMessage) {
+  const std::u16string translated =
+      TranslatePattern(std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()),
+                                           static_cast<size_t>(pattern.size())));
+  Owned<pcre2_compile_context, pcre2_compile_context_free> compileContext(pcre2_compile_context_create(nullptr));
+  if (!compileContext.p) return nullptr;
+  pcre2_set_newline(compileContext.p, PCRE2_NEWLINE_ANYCRLF);
+  // An extra option, never OR'd into the compile options (its value there would be DOTALL).
+  pcre2_set_compile_extra_options(compileContext.p, PCRE2_EXTRA_ALT_BSUX);
+
+  uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY |
+                   PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
+  if (!options.caseSensitive) flags |= PCRE2_CASELESS;
+  if (options.multiLine) flags |= PCRE2_MULTILINE;
+
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  Owned<pcre2_code, pcre2_code_free> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()),
+                                                        translated.size(), flags, &errorCode, &errorOffset,
+                                                        compileContext.p));
+  if (!code.p) {
+    if (errorMessage) {
+      PCRE2_UCHAR buffer[256];
+      int n = pcre2_get_error_message(errorCode, buffer, 256);
+      *errorMessage = n > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), n) : QString();
+    }
+    return nullptr;
+  }
+  pcre2_jit_compile(code.p, PCRE2_JIT_COMPLETE);  // without JIT the interpreter runs the same pattern
+
+  uint32_t captureCount = 0;
+  pcre2_pattern_info(code.p, PCRE2_INFO_CAPTURECOUNT, &captureCount);
+  Owned<pcre2_match_data, pcre2_match_data_free> matchData(pcre2_match_data_create_from_pattern(code.p, nullptr));
+  Owned<pcre2_match_context, pcre2_match_context_free> matchContext(pcre2_match_context_create(nullptr));
+  if (!matchData.p || !matchContext.p) return nullptr;
+  pcre2_set_match_limit(matchContext.p, kMatchLimit);
+  pcre2_set_heap_limit(matchContext.p, kHeapLimitKib);
+  if (pcre2_jit_stack* stack = ThreadJitStack()) pcre2_jit_stack_assign(matchContext.p, nullptr, stack);
+
+  std::shared_ptr<RegexMatches> result = RegexMatchesBuilder::Make(WellFormed(subjectText), static_cast<int>(captureCount));
+  const QString& subject = result->Subject();
+  const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
+  const PCRE2_SIZE length = static_cast<PCRE2_SIZE>(subject.size());
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.p);
+
+  // The first call checks the subject is valid UTF-16; later calls skip that check, which would
+  // otherwise read the whole subject again for every match.
+  uint32_t callOptions = 0;
+  PCRE2_SIZE offset = 0;
+  for (uint32_t round = 1;; ++round) {
+    if (cancel && (round & 1023) == 0 && cancel->load(std::memory_order_relaxed)) return nullptr;
+    int rc = pcre2_match(code.p, units, length, offset, callOptions, matchData.p, matchContext.p);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+      // Deep recursion of the compiled code: the interpreter keeps its backtracking on the heap.
+      callOptions |= PCRE2_NO_JIT;
+      rc = pcre2_match(code.p, units, length, offset, callOptions, matchData.p, matchContext.p);
+    }
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return nullptr;  // match limit, heap limit or another failure: no result
+    callOptions |= PCRE2_NO_UTF_CHECK;
+    RegexMatchesBuilder::Add(*result, ovector);
+    if (!options.global) break;
+    PCRE2_SIZE start = ovector[0];
+    PCRE2_SIZE end = ovector[1];
+    if (end > start) {
+      offset = end;
+      continue;
+    }
+    // After an empty match the next search starts one character further on.
+    if (end >= length) break;
+    offset = end + 1;
+    if (offset < length && subject.at(static_cast<qsizetype>(end)).isHighSurrogate() &&
+        subject.at(static_cast<qsizetype>(offset)).isLowSurrogate())
+      ++offset;
+  }
+  return result;
+}
+
+struct RegexObject::Result {
+  std::shared_ptr<const RegexMatches> matches;
+  RuntimeText subject;
+  // Byte offset in `subject` of every UTF-16 unit of the decoded subject, made on the first request.
+  mutable std::once_flag offsetsMade;
+  mutable std::vector<uint32_t> offsets;
+
+  int ByteOffset(qsizetype unit) const {
+    std::call_once(offsetsMade, [this] { GbkToQString(subject, &offsets); });
+    if (unit < 0 || static_cast<size_t>(unit) >= offsets.size()) return -1;
+    return static_cast<int>(offsets[static_cast<size_t>(unit)]);
+  }
+};
+
+namespace {
+
+std::string_view UpToZero(std::string_view s) {
+  size_t zero = s.find('\0');
+  return zero == std::string_view::npos ? s : s.substr(0, zero);
+}
+
+}  // namespace
+
+bool RegexObject::Search(std::string_view pattern, std::string_view subject, bool caseSensitive, bool multiLine,
+                         bool global, bool quoteSubstitution) {
   result_.reset();
-  return false;
+  pattern = UpToZero(pattern);
+  subject = UpToZero(subject);
+  pattern_ = quoteSubstitution ? ReplaceQuoteMarker(pattern) : RuntimeText(pattern);
+  RegexOptions options;
+  options.caseSensitive = caseSensitive;
+  options.multiLine = multiLine;
+  options.global = global;
+  std::shared_ptr<const RegexMatches> matches = RegexSearch(GbkToQString(pattern_), GbkToQString(subject), options);
+  if (!matches) return false;
+  auto result = std::make_shared<Result>();
+  result->matches = std::move(matches);
+  result->subject = RuntimeText(subject);
+  result_ = std::move(result);
+  return true;
 }
-RuntimeText RegexObject::Replace(std::string_view) const { return {}; }
-int RegexObject::MatchCount() const { return 0; }
-RuntimeText RegexObject::MatchText(int, int* position) const {
+
+std::shared_ptr<const RegexMatches> RegexObject::Matches() const {
+  return result_ ? result_->matches : nullptr;
+}
+
+int RegexObject::MatchCount() const { return result_ ? result_->matches->MatchCount() : 0; }
+
+int RegexObject::GroupCount() const { return result_ ? result_->matches->GroupCount() : 0; }
+
+RuntimeText RegexObject::MatchText(int match, int* position) const {
   if (position) *position = -1;
-  return {};
+  if (!result_ || match < 1 || match > result_->matches->MatchCount()) return {};
+  if (position) *position = result_->ByteOffset(result_->matches->MatchStart(match));
+  return QStringToGbk(result_->matches->MatchView(match));
 }
-RuntimeText RegexObject::GroupText(int, int, int* position) const {
+
+RuntimeText RegexObject::GroupText(int match, int group, int* position) const {
   if (position) *position = -1;
-  return {};
+  if (!result_ || match < 1 || match > result_->matches->MatchCount() || group < 1 ||
+      group > result_->matches->GroupCount())
+    return {};
+  RuntimeText text = QStringToGbk(result_->matches->GroupView(match, group));
+  if (position) {
+    // Where the group's text first occurs from the start of its match on.
+    const int matchStart = result_->ByteOffset(result_->matches->MatchStart(match));
+    size_t found = result_->subject.find(text, static_cast<size_t>(matchStart));
+    *position = found == std::string::npos ? -1 : static_cast<int>(found);
+  }
+  return text;
 }
-int RegexObject::GroupCount() const { return 0; }
-std::shared_ptr<const RegexMatches> RegexObject::Matches() const { return nullptr; }
+
+RuntimeText RegexObject::Replace(std::string_view replacement) const {
+  if (!result_) return {};
+  const RegexMatches& m = *result_->matches;
+  const QString& subject = m.Subject();
+  const QString with = GbkToQString(UpToZero(replacement));
+  const int groups = m.PatternGroupCount();
+  QString out;
+  out.reserve(subject.size());
+  qsizetype last = 0;
+  for (int i = 1; i <= m.MatchCount(); ++i) {
+    const qsizetype start = m.MatchStart(i);
+    const qsizetype end = start + m.GroupLength(i, 0);
+    out += QStringView(subject).mid(last, start - last);
+    for (qsizetype k = 0; k < with.size(); ++k) {
+      const QChar c = with[k];
+      if (c != u'$' || k + 1 >= with.size()) {
+        out += c;
+        continue;
+      }
+      const QChar d = with[k + 1];
+      if (d == u'$') {
+        out += u'$';
+        ++k;
+      } else if (d == u'&') {
+        out += m.MatchView(i);
+        ++k;
+      } else if (d == u'`') {
+        out += QStringView(subject).left(start);
+        ++k;
+      } else if (d == u'\'') {
+        out += QStringView(subject).mid(end);
+        ++k;
+      } else if (d.isDigit() && d.unicode() < 0x80) {
+        // Two digits when they name a group, else one digit when it does, else the text as it is.
+        int one = d.unicode() - u'0';
+        int two = -1;
+        if (k + 2 < with.size() && with[k + 2].unicode() >= u'0' && with[k + 2].unicode() <= u'9')
+          two = one * 10 + (with[k + 2].unicode() - u'0');
+        if (two >= 1 && two <= groups) {
+          out += m.GroupView(i, two);
+          k += 2;
+        } else if (one >= 1 && one <= groups) {
+          out += m.GroupView(i, one);
+          k += 1;
+        } else {
+          out += c;
+        }
+      } else {
+        out += c;
+      }
+    }
+    last = end;
+  }
+  out += QStringView(subject).mid(last);
+  return QStringToGbk(out);
+}
