@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJSValue>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -35,17 +34,7 @@ void AppendJsonQuoted(QString& out, QStringView text);
 // The same for UTF-8 that is known to be valid (no surrogate code points).
 void AppendJsonQuotedUtf8(std::string& out, std::string_view utf8);
 
-// The gap for an indent argument the way the encoder reads it: a number gives that many blanks
-// (at most 100), a text is the gap itself (its first 100 characters), anything else no gap.
-QString JsonGapFromIndent(const QJSValue& indent);
-
-// Encodes a script value. `replacer` may be a function (called with the holder as `this`, the
-// member name and the value) or an array of member names; anything else is ignored. Returns an
-// undefined value for a value the rules leave out (undefined, a function). A cyclic structure,
-// nesting deeper than 2000 levels or a throwing getter or toJSON raises an error in the engine and
-// gives nullopt.
-std::optional<QJSValue> EncodeScriptValue(QJSEngine& engine, const QJSValue& value,
-                                          const QJSValue& replacer, const QString& gap);
-
-// Makes JSON.stringify of `engine` this encoder (JSON.parse stays the engine's).
+// Makes JSON.stringify of `engine` this encoder; JSON.parse stays the engine's. The indent argument
+// works as usual (a number of blanks or a text), capped at 100 characters. A cyclic structure raises
+// a TypeError in the engine, nesting deeper than the engine's call stack allows a RangeError.
 void InstallJsonEncoder(QJSEngine& engine);

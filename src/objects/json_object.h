@@ -4,6 +4,7 @@
 #include "objects/script_host.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 // A JSON document kept as the global variable "MyJson" inside a private script engine that holds
@@ -60,11 +61,14 @@ class JsonObject {
   bool SetRootUnicode(const QString& text);
   QString ToJsonUnicode(const QString& path = {}, const QString& indent = {});
 
-  ScriptEngineHandle GetEngine() const { return engine_; }
+  // The engine (null before Init and after Close).
+  ScriptEngineHandle GetEngine() const;
 
  private:
+  struct EngineSlot;
   QString PathExpression(const QString& path) const;
+  QJSEngine* Engine() const;
 
   QString root_;
-  ScriptEngineHandle engine_;
+  std::shared_ptr<EngineSlot> slot_;  // shared by copies, so a Reset reaches all of them
 };
