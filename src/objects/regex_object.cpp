@@ -272,6 +272,45 @@ QString WellFormed(const QString& text) {
   return fixed.isNull() ? text : fixed;
 }
 
+bool HasSurrogate(QStringView text) {
+  for (QChar c : text)
+    if (c.isSurrogate()) return true;
+  return false;
+}
+
+// Whether a pattern may name a character above U+007F, literally or by an escape (\uXXXX, \xXX,
+// \u{...}, an octal escape from \200 on). Conservative: an escape it cannot read counts as yes.
+bool NamesNonAscii(QStringView pattern) {
+  auto hexValue = [&](qsizetype from, qsizetype digits) -> long {
+    if (from + digits > pattern.size()) return -1;
+    bool ok = false;
+    long value = pattern.mid(from, digits).toString().toLong(&ok, 16);
+    return ok ? value : -1;
+  };
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i].unicode();
+    if (c >= 0x80) return true;
+    if (c != u'\\' || i + 1 >= pattern.size()) continue;
+    const char16_t d = pattern[++i].unicode();
+    if ((d == u'u' || d == u'x') && i + 1 < pattern.size() && pattern[i + 1] == u'{') return true;
+    if (d == u'u' && hexValue(i + 1, 4) >= 0x80) return true;
+    if (d == u'x' && hexValue(i + 1, 2) >= 0x80) return true;
+    if (d >= u'2' && d <= u'3' && i + 2 < pattern.size() && IsOctal(pattern[i + 1].unicode()) &&
+        IsOctal(pattern[i + 2].unicode()))
+      return true;
+  }
+  return false;
+}
+
+// UTF mode costs a lot on lazy quantifiers (the engine steps character by character, watching for
+// surrogate pairs: ten times slower on a note-list page). Without surrogates on either side, a code
+// unit is a character and both modes match alike, except that caseless matching folds non-ASCII
+// letters only in UTF mode: so UTF mode is kept when a caseless pattern names such a letter.
+bool NeedsUtfMode(QStringView pattern, QStringView subject, bool caseSensitive) {
+  if (HasSurrogate(pattern) || HasSurrogate(subject)) return true;
+  return !caseSensitive && NamesNonAscii(pattern);
+}
+
 }  // namespace
 
 class RegexMatchesBuilder {
@@ -323,8 +362,10 @@ std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QS
   // An extra option, never OR'd into the compile options (its value there would be DOTALL).
   pcre2_set_compile_extra_options(compileContext.p, PCRE2_EXTRA_ALT_BSUX);
 
-  uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY |
-                   PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
+  const QString subject = WellFormed(subjectText);
+  uint32_t flags = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
+                   PCRE2_NEVER_BACKSLASH_C;
+  if (NeedsUtfMode(pattern, subject, options.caseSensitive)) flags |= PCRE2_UTF;
   if (!options.caseSensitive) flags |= PCRE2_CASELESS;
   if (options.multiLine) flags |= PCRE2_MULTILINE;
 
@@ -352,8 +393,7 @@ std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QS
   pcre2_set_heap_limit(matchContext.p, kHeapLimitKib);
   if (pcre2_jit_stack* stack = ThreadJitStack()) pcre2_jit_stack_assign(matchContext.p, nullptr, stack);
 
-  std::shared_ptr<RegexMatches> result = RegexMatchesBuilder::Make(WellFormed(subjectText), static_cast<int>(captureCount));
-  const QString& subject = result->Subject();
+  std::shared_ptr<RegexMatches> result = RegexMatchesBuilder::Make(subject, static_cast<int>(captureCount));
   const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
   const PCRE2_SIZE length = static_cast<PCRE2_SIZE>(subject.size());
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.p);

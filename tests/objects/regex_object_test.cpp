@@ -274,6 +274,25 @@ TEST(RegexSearch, QtTextEntryPoint) {
   EXPECT_EQ(matches->MatchCount(), 1);  // one character, two units
   EXPECT_EQ(matches->MatchView(1).size(), 2);
 
+  // Caseless matching folds letters beyond ASCII, named literally or by an escape.
+  struct Caseless {
+    QString pattern, subject;
+    int count;
+  };
+  const Caseless caseless[] = {
+      {QStringLiteral("ä"), QStringLiteral("Ä"), 1},
+      {QStringLiteral("\\u00e4"), QStringLiteral("Ä"), 1},
+      {QStringLiteral("\\xe4"), QStringLiteral("Ä"), 1},
+      {QStringLiteral("дом"), QStringLiteral("ДОМ"), 1},
+      {QStringLiteral("[a-z]+"), QStringLiteral("ABC"), 1},
+      {QStringLiteral("x"), QStringLiteral("😀X"), 1},
+  };
+  for (const Caseless& c : caseless) {
+    matches = RegexSearch(c.pattern, c.subject);
+    ASSERT_TRUE(matches) << c.pattern.toStdString();
+    EXPECT_EQ(matches->MatchCount(), c.count) << c.pattern.toStdString();
+  }
+
   QString error;
   EXPECT_FALSE(RegexSearch(QStringLiteral("(a"), QStringLiteral("a"), {}, nullptr, &error));
   EXPECT_FALSE(error.isEmpty());
