@@ -46,6 +46,7 @@ void LocalNotes::OpenCurrentNote() {
 bool LocalNotes::SaveSnapshot() {
   if (!view_.EditorEdited()) return true;
   const QByteArray bytes = EncodeNoteText(view_.EditorText());
+  if (currentPath_.isEmpty()) EnsureFolder(DataRoot());
   if (!WriteFileAtomic(SavePath(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
     return false;
   view_.MarkSaved();
@@ -73,6 +74,7 @@ void LocalNotes::NewNote() {
       OpenCurrentNote();
       return;
     }
+    EnsureFolder(folder);
     if (WriteFileAtomic(path, {})) {
       view_.AppendNoteRow(folder, fileName);
       currentPath_ = path;

@@ -1,0 +1,160 @@
+#include "notes/local_notes.h"
+
+#include "app/shell/folders.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeView : public NoteView {
+ public:
+  QString EditorText() const override { return text; }
+  void ShowNoteText(const QString& t) override {
+    text = t;
+    edited = false;
+  }
+  bool EditorEdited() const override { return edited; }
+  void MarkSaved() override { edited = false; }
+  void ClearNoteRows() override { rows.clear(); }
+  void AppendNoteRow(const QString& folder, const QString& fileName) override { rows << folder + fileName; }
+  void ShowNoteName(const QString& n) override { name = n; }
+  std::optional<QString> AskNoteName() override { return answerName; }
+  std::optional<QString> AskFileToOpen() override { return answerFile; }
+  void OpenFolder(const QString& folder) override { openedFolder = folder; }
+
+  void Type(const QString& t) {
+    text = t;
+    edited = true;
+  }
+
+  QString text;
+  bool edited = false;
+  QStringList rows;
+  QString name;
+  std::optional<QString> answerName;
+  std::optional<QString> answerFile;
+  QString openedFolder;
+};
+
+class LocalNotesTest : public ::testing::Test {
+ protected:
+  QString Note(const QString& name) const { return LocalNotesFolder() + name; }
+
+  TempHome home_;
+  FakeView view_;
+  LocalNotes notes_{view_};
+};
+
+TEST_F(LocalNotesTest, ListsTextNotesByNameAndOpensTheCurrentOne) {
+  WriteFileForTest(Note(QStringLiteral("b.txt")), "\xD6\xD0");
+  WriteFileForTest(Note(QStringLiteral("A.TXT")), "x");
+  WriteFileForTest(Note(QStringLiteral("c.md")), "x");
+  WriteFileForTest(Note(QStringLiteral("sub/d.txt")), "x");
+  notes_.setCurrentPath(Note(QStringLiteral("b.txt")));
+  notes_.ListLocalNotes();
+  EXPECT_EQ(view_.rows, (QStringList{Note(QStringLiteral("A.TXT")), Note(QStringLiteral("b.txt"))}));
+  EXPECT_EQ(view_.text, QStringLiteral("中"));
+  EXPECT_EQ(view_.name, QStringLiteral("b"));
+}
+
+TEST_F(LocalNotesTest, ChoosingAnotherNoteSavesOnlyAnEditedNote) {
+  // A UTF-8 note without a byte order mark would come back as GBK if it were rewritten.
+  const QByteArray utf8 = "\xE4\xB8\xAD\n";
+  WriteFileForTest(Note(QStringLiteral("a.txt")), utf8);
+  WriteFileForTest(Note(QStringLiteral("b.txt")), "bee");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.OpenCurrentNote();
+  notes_.SelectNote(LocalNotesFolder(), QStringLiteral("b.txt"));
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), utf8);
+  EXPECT_EQ(view_.text, QStringLiteral("bee"));
+
+  view_.Type(QStringLiteral("第一行\n二"));
+  notes_.SelectNote(LocalNotesFolder(), QStringLiteral("a.txt"));
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("b.txt"))), QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB6\xFE"));
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("a.txt")));
+}
+
+TEST_F(LocalNotesTest, NoNoteOpenSavesToTheTempNote) {
+  view_.Type(QStringLiteral("scratch"));
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(TempNotePath()), QByteArray("scratch"));
+  // An empty selection opens the temp note.
+  notes_.SelectNote(QString(), QString());
+  EXPECT_EQ(notes_.currentPath(), TempNotePath());
+  EXPECT_EQ(view_.text, QStringLiteral("scratch"));
+}
+
+TEST_F(LocalNotesTest, AFailedSaveKeepsTheEditPending) {
+  notes_.setCurrentPath(home_.path() + QStringLiteral("/no/such/folder/x.txt"));
+  view_.Type(QStringLiteral("keep me"));
+  EXPECT_FALSE(notes_.SaveSnapshot());
+  EXPECT_TRUE(view_.edited);
+}
+
+TEST_F(LocalNotesTest, NewNoteCreatesAnEmptyNoteAndNeverEmptiesAnExistingOne) {
+  notes_.ListLocalNotes();
+  view_.answerName = QStringLiteral("日记");
+  notes_.NewNote();
+  EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("日记.txt"))});
+  EXPECT_TRUE(QFile::exists(Note(QStringLiteral("日记.txt"))));
+  EXPECT_EQ(view_.name, QStringLiteral("日记"));
+
+  view_.Type(QStringLiteral("今天"));
+  view_.answerName = QStringLiteral("日记");
+  notes_.NewNote();  // the same name again: the text typed is saved and the note stays
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("日记.txt"))), QByteArray("\xBD\xF1\xCC\xEC"));
+  EXPECT_EQ(view_.text, QStringLiteral("今天"));
+  EXPECT_EQ(view_.rows.size(), 1);
+}
+
+TEST_F(LocalNotesTest, NewNoteRefusesNamesThatLeaveTheFolder) {
+  notes_.ListLocalNotes();
+  for (const char* name : {"../escape", "a/b", ""}) {
+    view_.answerName = QString::fromUtf8(name);
+    notes_.NewNote();
+  }
+  EXPECT_TRUE(view_.rows.isEmpty());
+  EXPECT_FALSE(QFile::exists(LocalNotesFolder() + QStringLiteral("../escape.txt")));
+  view_.answerName.reset();  // cancelled: nothing at all
+  view_.Type(QStringLiteral("typed"));
+  notes_.NewNote();
+  EXPECT_EQ(view_.text, QStringLiteral("typed"));
+}
+
+TEST_F(LocalNotesTest, OpenExternalFileSavesFirstAndOpensInPlace) {
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+  const QString outside = home_.path() + QStringLiteral("/outside.log");
+  WriteFileForTest(outside, "\xEF\xBB\xBFout");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  view_.Type(QStringLiteral("new"));
+  view_.answerFile = outside;
+  notes_.OpenExternalFile();
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), QByteArray("new"));
+  EXPECT_EQ(view_.text, QStringLiteral("out"));
+  EXPECT_EQ(notes_.currentPath(), outside);
+  EXPECT_EQ(view_.rows.size(), 1);
+}
+
+TEST_F(LocalNotesTest, DeleteRemovesTheNoteAndListsAgain) {
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  WriteFileForTest(Note(QStringLiteral("b.txt")), "b");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  notes_.DeleteCurrentNote();
+  EXPECT_FALSE(QFile::exists(Note(QStringLiteral("a.txt"))));
+  EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("b.txt"))});
+  EXPECT_TRUE(notes_.currentPath().isEmpty());
+  EXPECT_TRUE(view_.text.isEmpty());
+  notes_.DeleteCurrentNote();  // nothing open: still lists
+  EXPECT_EQ(view_.rows.size(), 1);
+}
+
+TEST_F(LocalNotesTest, NotesFolderIsTheProgramFolder) {
+  notes_.OpenNotesFolder();
+  EXPECT_EQ(view_.openedFolder, ProgramDataFolder());
+}
+
+}  // namespace

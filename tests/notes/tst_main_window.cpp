@@ -1,0 +1,414 @@
+// The main window driven as a user would: the note list, the editor, the menus and the start-up and
+// closing steps, offscreen, in a temporary home. No feature is wired; hooks are filled per test.
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "notes/main_window.h"
+#include "notes/note_dialogs.h"
+#include "notes/translation_window.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString Note(const QString& name) { return LocalNotesFolder() + name; }
+
+QTreeWidgetItem* RowNamed(MainWindow& window, const QString& fileName) {
+  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly, 1);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+void Choose(MainWindow& window, const QString& fileName) {
+  QTreeWidgetItem* row = RowNamed(window, fileName);
+  QVERIFY2(row, qPrintable(fileName));
+  window.noteList()->setCurrentItem(row);
+}
+
+// Key presses carrying the text, as an input method delivers characters that have no key of their own.
+void TypeAtEnd(MainWindow& window, const QString& text) {
+  window.editor()->moveCursor(QTextCursor::End);
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+  QApplication::sendEvent(window.editor(), &press);
+}
+
+QString Part(MainWindow& window, int part) { return window.statusPart(part)->text(); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempHome> home_;
+  QStringList calls_;
+
+  // A started window whose hooks record their calls; `background` receives the background window.
+  std::unique_ptr<MainWindow> Start(QWidget** background = nullptr) {
+    auto window = std::make_unique<MainWindow>();
+    MainWindowHooks& hooks = window->hooks();
+    hooks.applySkin = [this](int index) { calls_ << QStringLiteral("skin %1").arg(index); };
+    hooks.bindEditorDropTarget = [this](QPlainTextEdit*) { calls_ << QStringLiteral("drop"); };
+    hooks.enterCloudMode = [this] { calls_ << QStringLiteral("cloud"); };
+    hooks.createBackgroundWindow = [this, background](QWidget* parent) {
+      calls_ << QStringLiteral("background");
+      auto* w = new QWidget(parent, Qt::Window | Qt::FramelessWindowHint);
+      if (background) *background = w;
+      return w;
+    };
+    hooks.applyStoredColours = [this] { calls_ << QStringLiteral("colours"); };
+    hooks.applyTransparency = [this](QWidget* w) { calls_ << QStringLiteral("alpha ") + w->windowTitle(); };
+    hooks.checkForUpdate = [this] { calls_ << QStringLiteral("update"); };
+    window->RunStartup();
+    return window;
+  }
+
+ private slots:
+  void init() {
+    home_ = std::make_unique<TempHome>();
+    calls_.clear();
+    SetNoteDialogsForTesting({});
+  }
+  void cleanup() { home_.reset(); }
+
+  void firstStartHasTheDefaults() {
+    auto window = Start();
+    QCOMPARE(calls_, (QStringList{"skin 9", "drop", "background", "colours", "alpha Kavelin", "update"}));
+    QCOMPARE(window->size(), QSize(960, 540));
+    QVERIFY(!window->statusBar()->isHidden());
+    QVERIFY(window->MenuItem("状态条")->isChecked());
+    QVERIFY(!window->MenuItem("背景窗口")->isChecked());
+    QVERIFY(window->backgroundWindow()->isHidden());
+    QVERIFY(window->MenuItem("本地模式")->isChecked());
+    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("0"));
+    QVERIFY(window->editor()->toPlainText().isEmpty());
+    QVERIFY(QFileInfo(LocalNotesFolder()).isDir());
+    QVERIFY(QFileInfo(BackupFolder()).isDir());
+    QCOMPARE(window->hotkeyId(), 0);  // offscreen: nothing to grab
+  }
+
+  void noteModeDecidesTheStartMode_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("cloud");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("garbage") << "云" << false;
+    QTest::newRow("11") << "11" << false;
+  }
+  void noteModeDecidesTheStartMode() {
+    QFETCH(QString, stored);
+    QFETCH(bool, cloud);
+    WriteFileForTest(Note("a.txt"), "a");
+    WriteSetting(keys::kNoteMode, stored);
+    auto window = Start();
+    QCOMPARE(window->noteMode() == NoteMode::Cloud, cloud);
+    QCOMPARE(window->MenuItem("云端模式")->isChecked(), cloud);
+    QCOMPARE(window->MenuItem("本地模式")->isChecked(), !cloud);
+    QCOMPARE(calls_.contains("cloud"), cloud);
+    QCOMPARE(window->noteList()->topLevelItemCount(), cloud ? 0 : 1);
+    QCOMPARE(ReadSetting(keys::kNoteMode), QString(cloud ? "1" : "0"));
+  }
+
+  void storedSettingsAreApplied() {
+    WriteSetting(keys::kWindowWidth, "700");
+    WriteSetting(keys::kWindowHeight, "400");
+    WriteSetting(keys::kStatusBarShown, "假");
+    WriteSetting(keys::kBackgroundShown, "真");
+    WriteSetting(keys::kSkinIndex, "12");
+    WriteFileForTest(Note("last.txt"), "\xD6\xD0");
+    WriteSetting(keys::kCurrentNotePath, Note("last.txt"));
+    QWidget* background = nullptr;
+    auto window = Start(&background);
+    QCOMPARE(window->size(), QSize(700, 400));
+    QVERIFY(window->statusBar()->isHidden());
+    QVERIFY(window->MenuItem("背景窗口")->isChecked());
+    QVERIFY(background && !background->isHidden());
+    QCOMPARE(calls_.first(), QStringLiteral("skin 12"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("中"));
+    QCOMPARE(Part(*window, 0), QStringLiteral("last"));
+  }
+
+  void notesOpenInTheirEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("GBK 中") << QByteArray("\xD6\xD0\xCE\xC4\r\n2") << QStringLiteral("中文\n2");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << QStringLiteral("中");
+    QTest::newRow("UTF-8 without BOM") << QByteArray("x\xE4\xB8\xAD\xF0\x9F\x98\x80") << QStringLiteral("x中😀");
+    QTest::newRow("lone lead byte at the end") << QByteArray("ab\xC3") << QStringLiteral("ab?");
+    QTest::newRow("ASCII") << QByteArray("plain\r\ntext") << QStringLiteral("plain\ntext");
+  }
+  void notesOpenInTheirEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    WriteFileForTest(Note("n.txt"), bytes);
+    WriteFileForTest(Note("other.txt"), "o");
+    auto window = Start();
+    Choose(*window, "n.txt");
+    QCOMPARE(window->editor()->toPlainText(), text);
+    QCOMPARE(Part(*window, 0), QStringLiteral("n"));
+    Choose(*window, "other.txt");
+    QCOMPARE(ReadFileForTest(Note("n.txt")), bytes);  // not edited: not rewritten
+  }
+
+  void anEditedNoteIsSavedWhenAnotherIsChosen() {
+    WriteFileForTest(Note("a.txt"), "first");
+    WriteFileForTest(Note("b.txt"), "second");
+    auto window = Start();
+    Choose(*window, "a.txt");
+    TypeAtEnd(*window, " 行");
+    QTest::keyClick(window->editor(), Qt::Key_Return);
+    TypeAtEnd(*window, "2");
+    Choose(*window, "b.txt");
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("first \xD0\xD0\r\n2"));
+    QCOMPARE(window->currentNotePath(), Note("b.txt"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("second"));
+  }
+
+  void aNoteGbkCannotHoldIsWrittenAsUtf8() {
+    WriteFileForTest(Note("e.txt"), "\xEF\xBB\xBF\xE7\xAC\x91");
+    WriteFileForTest(Note("z.txt"), "z");
+    auto window = Start();
+    Choose(*window, "e.txt");
+    TypeAtEnd(*window, "😀");
+    Choose(*window, "z.txt");
+    QCOMPARE(ReadFileForTest(Note("e.txt")), QByteArray("\xEF\xBB\xBF\xE7\xAC\x91\xF0\x9F\x98\x80"));
+    Choose(*window, "e.txt");
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("笑😀"));
+  }
+
+  void editsSurviveTheSwitchToCloudMode() {
+    WriteFileForTest(Note("a.txt"), "local");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    auto window = Start();
+    TypeAtEnd(*window, "+edit");
+    window->MenuItem("云端模式")->trigger();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("local+edit"));
+    QVERIFY(calls_.contains("cloud"));
+    QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("1"));
+    QVERIFY(window->MenuItem("云端模式")->isChecked());
+    QVERIFY(!window->MenuItem("本地模式")->isChecked());
+    QCOMPARE(window->noteList()->topLevelItemCount(), 0);
+
+    // A cloud row shows its "内容" column; its text never reaches the local note.
+    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"7", "cloud title", "cloud\r\ntext", "t"}));
+    window->noteList()->setCurrentItem(window->noteList()->topLevelItem(0));
+    QCOMPARE(window->EditorText(), QStringLiteral("cloud\r\ntext"));
+    TypeAtEnd(*window, "!");
+    QCOMPARE(window->currentNotePath(), Note("a.txt"));
+
+    // Back to local mode: the note comes back from its file.
+    window->MenuItem("本地模式")->trigger();
+    QVERIFY(window->MenuItem("本地模式")->isChecked());
+    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("local+edit"));
+    QCOMPARE(window->noteList()->topLevelItemCount(), 1);
+  }
+
+  void closingInCloudModeKeepsTheLocalNote() {
+    WriteFileForTest(Note("a.txt"), "local");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    WriteSetting(keys::kNoteMode, "1");
+    auto window = Start();
+    window->SetEditorText("cloud text");
+    window->close();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("local"));
+    QCOMPARE(ReadSetting(keys::kCurrentNotePath), Note("a.txt"));
+  }
+
+  void closingWithNoNoteSavesToTheTempNote() {
+    auto window = Start();
+    TypeAtEnd(*window, "scratch");
+    window->resize(800, 500);
+    window->close();
+    QCOMPARE(ReadFileForTest(TempNotePath()), QByteArray("scratch"));
+    QCOMPARE(ReadSetting(keys::kCurrentNotePath), TempNotePath());
+    QCOMPARE(ReadSetting(keys::kWindowWidth), QStringLiteral("800"));
+    QCOMPARE(ReadSetting(keys::kWindowHeight), QStringLiteral("500"));
+    // The next start opens the temp note.
+    auto again = Start();
+    QCOMPARE(again->editor()->toPlainText(), QStringLiteral("scratch"));
+  }
+
+  void newNoteWithAnExistingNameKeepsTheFile() {
+    WriteFileForTest(Note("日记.txt"), "\xBD\xF1\xCC\xEC");
+    auto window = Start();
+    SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("日记"); }, {}, {}});
+    window->MenuItem("新建文件")->trigger();
+    QCOMPARE(ReadFileForTest(Note("日记.txt")), QByteArray("\xBD\xF1\xCC\xEC"));
+    QCOMPARE(window->noteList()->topLevelItemCount(), 1);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("今天"));
+
+    SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("新"); }, {}, {}});
+    window->MenuItem("新建文件")->trigger();
+    QCOMPARE(window->noteList()->topLevelItemCount(), 2);
+    QCOMPARE(window->currentNotePath(), Note("新.txt"));
+    QVERIFY(window->editor()->toPlainText().isEmpty());
+    QCOMPARE(Part(*window, 0), QStringLiteral("新"));
+  }
+
+  void deleteThenList() {
+    WriteFileForTest(Note("a.txt"), "a");
+    WriteFileForTest(Note("b.txt"), "b");
+    auto window = Start();
+    Choose(*window, "a.txt");
+    window->MenuItem("删除文件")->trigger();
+    QVERIFY(!QFileInfo::exists(Note("a.txt")));
+    QCOMPARE(window->noteList()->topLevelItemCount(), 1);
+    QCOMPARE(window->noteList()->topLevelItem(0)->text(1), QStringLiteral("b.txt"));
+    QVERIFY(window->editor()->toPlainText().isEmpty());
+    QVERIFY(window->currentNotePath().isEmpty());
+  }
+
+  void statusBarFollowsTheCaret() {
+    auto window = Start();
+    QTest::keyClicks(window->editor(), "a");
+    QCOMPARE(Part(*window, 0), QStringLiteral("长度：1"));
+    QCOMPARE(Part(*window, 1), QStringLiteral("行：1"));
+    window->SetEditorText("one\r\ntwo\r\nthree\r\nfour");
+    QCOMPARE(Part(*window, 0), QStringLiteral("长度：21"));  // each line break counts as two
+    QTextCursor cursor(window->editor()->document()->findBlockByNumber(2));
+    window->editor()->setTextCursor(cursor);
+    QCOMPARE(Part(*window, 1), QStringLiteral("行：3"));
+  }
+
+  void listToggleAndStatusBarItem() {
+    auto window = Start();
+    window->show();
+    QAction* list = window->MenuItem("列表显隐");
+    QVERIFY(list->isChecked());
+    list->trigger();
+    QCOMPARE(window->noteList()->width(), 0);
+    QCOMPARE(window->editor()->x(), 0);
+    QCOMPARE(window->editor()->width(), window->centralWidget()->width());
+    list->trigger();
+    QCOMPARE(window->noteList()->width(), 120);
+    QCOMPARE(window->editor()->x(), 120);
+
+    window->MenuItem("状态条")->trigger();
+    QVERIFY(window->statusBar()->isHidden());
+    QCOMPARE(ReadSetting(keys::kStatusBarShown), QStringLiteral("假"));
+    window->MenuItem("状态条")->trigger();
+    QVERIFY(!window->statusBar()->isHidden());
+    QCOMPARE(ReadSetting(keys::kStatusBarShown), QStringLiteral("真"));
+  }
+
+  void rightClickMenusFollowTheMode() {
+    auto window = Start();
+    window->show();
+    auto popped = [&](const QString& caption) {
+      QMenu* menu = window->Menu(caption);
+      const bool shown = menu->isVisible();
+      menu->hide();
+      return shown;
+    };
+    emit window->noteList()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(popped("本地右键"));
+    emit window->editor()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(popped("功能"));
+    window->MenuItem("云端模式")->trigger();
+    emit window->noteList()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(!popped("本地右键"));
+    QStringList captions;
+    for (QAction* action : window->Menu("云端右键")->actions()) captions << action->text();
+    QCOMPARE(captions, (QStringList{"刷新列表", "删除笔记"}));
+  }
+
+  void menuTreeHasEveryCaptionInOrder() {
+    MainWindow window;
+    QStringList top;
+    for (QAction* action : window.menuBar()->actions())
+      if (action->isVisible()) top << action->text();
+    QCOMPARE(top, (QStringList{"主题", "界面", "功能", "切换模式", "云音乐", "扩展"}));
+    QStringList look;
+    for (QAction* action : window.Menu("界面")->actions()) look << action->text();
+    QCOMPARE(look, (QStringList{"透明度", "列表显隐", "配色设置", "状态条", "背景窗口", "表头隐藏", "边框隐藏",
+                                "界面隐藏"}));
+    QStringList music;
+    for (QAction* action : window.Menu("云音乐")->actions()) music << action->text();
+    QCOMPARE(music, (QStringList{"随机音乐", "快进20秒", "关闭播放", "暂停播放", "", "切换榜单", "自动循环", "下载当前"}));
+    QStringList extras;
+    for (QAction* action : window.Menu("扩展")->actions()) extras << action->text();
+    QCOMPARE(extras,
+             (QStringList{"网址载入", "打开邮箱", "json解析", "备份数据", "恢复数据", "重置清空", "", "备份其他"}));
+    for (const char* caption : {"主题13", "编辑文字", "上传笔记", "笔记目录", "新歌榜", "复制全部"})
+      QVERIFY2(window.MenuItem(caption), caption);
+  }
+
+  void editCommandsActOnTheEditor() {
+    auto window = Start();
+    TypeAtEnd(*window, "cut me");
+    window->editor()->selectAll();
+    window->MenuItem("剪贴")->trigger();
+    QVERIFY(window->editor()->toPlainText().isEmpty());
+    window->MenuItem("撤销")->trigger();
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cut me"));
+  }
+
+  void hideMenuItemExplainsTheHotkey() {
+    auto window = Start();
+    MessageBoxRequest seen;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& request) {
+      seen = request;
+      return kReminderOk;
+    });
+    window->MenuItem("界面隐藏")->trigger();
+    SetMessageBoxHandlerForTesting({});
+    QCOMPARE(seen.text, QStringLiteral("请使用快捷键  Shfit + Q 查看效果"));
+    QCOMPARE(seen.title, QStringLiteral("提示"));
+    QCOMPARE(seen.owner, window.get());
+  }
+
+  void hotkeyTogglesBothWindows() {
+    QWidget* background = nullptr;
+    auto window = Start(&background);
+    window->show();
+    QVERIFY(!window->MenuItem("背景窗口")->isChecked());
+    window->ToggleHiddenByHotkey();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!background->isVisible());
+    window->ToggleHiddenByHotkey();
+    QVERIFY(window->isVisible());
+    QVERIFY(background->isVisible());  // shown with the window even when "背景窗口" is unticked
+  }
+
+  void translationWindowSwapsAndClears() {
+    auto window = Start();
+    window->show();
+    window->SetEditorText("main\r\ntext");
+    TranslationWindow* tw = window->OpenTranslationWindow();
+    QVERIFY(tw->isVisible());
+    QCOMPARE(tw->windowTitle(), QStringLiteral("翻译窗口"));
+    QVERIFY(calls_.contains("alpha 翻译窗口"));
+    QCOMPARE(window->OpenTranslationWindow(), tw);
+    QCOMPARE(tw->x(), window->frameGeometry().right());
+    tw->SetText("翻译后的文本： \r\nresult");
+    QAction* swap = nullptr;
+    QAction* clear = nullptr;
+    for (QAction* action : tw->menuBar()->actions().first()->menu()->actions()) {
+      if (action->text() == "交换内容") swap = action;
+      if (action->text() == "内容清空") clear = action;
+    }
+    QVERIFY(swap && clear);
+    swap->trigger();
+    QCOMPARE(window->EditorText(), QStringLiteral("翻译后的文本： \r\nresult"));
+    QCOMPARE(tw->Text(), QStringLiteral("main\r\ntext"));
+    clear->trigger();
+    QVERIFY(tw->Text().isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
