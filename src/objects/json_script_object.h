@@ -8,12 +8,14 @@
 
 // Where a parse failed, taken from the engine's error.
 struct ScriptErrorInfo {
-  int number = 0;  // 0: no error; see ScriptErrorNumber in the .cpp for the others
+  // 0 no error, 1 syntax, 2 reference, 3 type, 4 range, 5 URI, 6 eval error, 7 any other Error,
+  // 8 a thrown value that is not an Error.
+  int number = 0;
   RuntimeText source;
   RuntimeText description;
   RuntimeText helpFile;
   int helpContext = 0;
-  RuntimeText text;  // the line of code the error points at, when known
+  RuntimeText text;  // the line of script the error points at, when known
   int line = 0;
   int column = 0;
 };
@@ -39,15 +41,18 @@ class JsonScriptObject {
 
   // A fresh engine holding the support functions and an empty root object.
   void Init();
-  // Replaces the document with the value of `text`: evaluated through eval (default) or pasted as a
-  // literal. True when the root is not null afterwards. Always starts from a fresh engine.
+  // Replaces the document with the value of `text`: evaluated through eval (default; a text that is
+  // itself a quoted string is evaluated a second time) or pasted as a literal. True when the root is
+  // not null afterwards. Always starts from a fresh engine; evaluation stops after 10 seconds.
   bool Parse(const RuntimeText& text, bool literal = false, ScriptErrorInfo* error = nullptr);
   // The root becomes an empty object.
   bool Clear();
   // The whole document as compact JSON.
   RuntimeText ToText();
   // Text mode: stores `value` as a text (quotes and line breaks kept, backslashes as U+2400).
-  // Script mode: `value` is an expression (empty means {}); an existing object node is merged with it.
+  // Script mode: `value` is an expression (empty means {}); an existing object node is merged with
+  // it: members that are objects on both sides merge in turn (an array takes the other's elements
+  // at its end), any other member is replaced.
   bool SetValue(const RuntimeText& path, const RuntimeText& value, bool script = false);
   // The node becomes the value of the expression.
   bool SetScript(const RuntimeText& path, const RuntimeText& expression);
