@@ -207,11 +207,15 @@ RuntimeText TrimBlanks(std::string_view text) {
 RuntimeText MergeCookies(std::string& old, std::string& neu) {
   TidyCookieText(old);
   TidyCookieText(neu);
+  // An empty item ("a=1; ; b=2") is no cookie: it is left out, so the result never ends in "; ".
+  auto isEmpty = [](const std::string& item) { return TrimBlanks(item).empty(); };
   std::vector<std::string> items = SplitText(neu, "; ");
+  std::erase_if(items, isEmpty);
   std::vector<std::string> names;
   names.reserve(items.size());
   for (const std::string& item : items) names.push_back(CookieName(item));
   for (const std::string& item : SplitText(old, "; ")) {
+    if (isEmpty(item)) continue;
     std::string name = CookieName(item);
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     items.push_back(item);

@@ -156,6 +156,8 @@ TEST(MergeCookies, ServerCookiesFirstThenTheOldOnes) {
       {"", "a=1; a=1; b=2", "a=1; b=2", "", "a=1; a=1; b=2"},       // exact duplicates removed
       {"a=deleted", "", "", "a=deleted", ""},
       {"a=1", "a=deleted", "", "a=1", "a=deleted"},                 // the server deleted it
+      {"a=1; ; b=2", "c=3; ; ", "c=3; a=1; b=2", "a=1; ; b=2", "c=3; ; "},  // empty items are no cookies
+      {"", "x; ; ;", "x", "", "x; ; ; "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("old '" + c.old + "' new '" + c.neu + "'");
