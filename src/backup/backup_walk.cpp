@@ -1,0 +1,132 @@
+#include "backup/backup_walk.h"
+
+#include "http/text/codecs.h"
+
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+namespace {
+
+// True when the file-system name (UTF-8 on this platform) converts to GBK and back unchanged.
+bool StorableName(std::string_view name) {
+  RuntimeText gbk = Utf8ToGbk(name);
+  return GbkToUtf8(gbk) == name;
+}
+
+struct FolderEntries {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+};
+
+// Reads one folder; entries are sorted so that a backup of the same tree is always the same bytes.
+FolderEntries ReadFolder(const std::string& path) {
+  FolderEntries entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return entries;
+  int dirFd = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info;
+      isFolder = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    }
+    (isFolder ? entries.folders : entries.files).emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(entries.files.begin(), entries.files.end());
+  std::sort(entries.folders.begin(), entries.folders.end());
+  return entries;
+}
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  return mask == "*.*" || mask == "*" || ::fnmatch(mask.c_str(), name.c_str(), 0) == 0;
+}
+
+}  // namespace
+
+std::string_view BackupFileList::relativePath(std::size_t index) const {
+  std::size_t begin = offsets_[index];
+  std::size_t end = names_.find('\0', begin);
+  return std::string_view(names_).substr(begin, end - begin);
+}
+
+std::string BackupFileList::nativePath(std::size_t index) const {
+  std::string path = rootNative_;
+  path += relativePath(index);
+  return path;
+}
+
+RuntimeText BackupFileList::storedPath(std::size_t index) const {
+  RuntimeText path = rootStored_;
+  path += Utf8ToGbk(relativePath(index));
+  return path;
+}
+
+BackupFileList ListBackupFiles(const QString& root, const QString& masks) {
+  BackupFileList list;
+  if (root.isEmpty()) return list;
+  list.rootFolder_ = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  if (!GbkCanHold(list.rootFolder_)) {
+    list.leftOut_ = 1;
+    return list;
+  }
+  list.rootNative_ = QFile::encodeName(list.rootFolder_).toStdString();
+  list.rootStored_ = QStringToGbk(list.rootFolder_);
+
+  // A mask is applied once per file, but the same file listed under two masks is listed twice, as a
+  // search per mask would find it.
+  std::vector<std::string> maskList;
+  for (const QString& mask : masks.split(QLatin1Char('|')))
+    if (!mask.isEmpty()) maskList.push_back(QFile::encodeName(mask).toStdString());
+
+  // Depth first without recursion, so a very deep tree cannot exhaust the stack.
+  struct Frame {
+    std::string relative;  // folder relative to the root, with "/" (empty for the root)
+    std::vector<std::string> folders;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  auto enter = [&](std::string relative) {
+    FolderEntries entries = ReadFolder(list.rootNative_ + relative);
+    std::erase_if(entries.files, [&](const std::string& name) {
+      bool storable = StorableName(name);
+      if (!storable) ++list.leftOut_;
+      return !storable;
+    });
+    for (const std::string& mask : maskList) {
+      for (const std::string& name : entries.files) {
+        if (!MatchesMask(name, mask)) continue;
+        list.offsets_.push_back(list.names_.size());
+        list.names_ += relative;
+        list.names_ += name;
+        list.names_ += '\0';
+      }
+    }
+    std::vector<std::string> folders;
+    for (std::string& name : entries.folders) {
+      if (StorableName(name))
+        folders.push_back(std::move(name));
+      else
+        ++list.leftOut_;
+    }
+    stack.push_back(Frame{std::move(relative), std::move(folders), 0});
+  };
+  enter(std::string());
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.folders.size()) {
+      stack.pop_back();
+      continue;
+    }
+    std::string child = top.relative + top.folders[top.next++] + '/';
+    enter(std::move(child));
+  }
+  return list;
+}

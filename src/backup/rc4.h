@@ -1,0 +1,29 @@
+#pragma once
+
+#include "http/text/runtime_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The RC4 stream cipher: key scheduling over the key's bytes, then every byte is XORed with the
+// keystream from its first byte on (nothing discarded, no initialisation vector). Enciphering and
+// deciphering are the same operation. One object carries the keystream position, so a long stream can
+// be processed in pieces of any size and gives the same bytes as one call over the whole.
+class Rc4 {
+ public:
+  // An empty key is treated as the single byte 0 (RC4 itself needs at least one key byte).
+  explicit Rc4(std::string_view key);
+
+  void Apply(char* data, std::size_t size);
+  void Apply(unsigned char* data, std::size_t size) { Apply(reinterpret_cast<char*>(data), size); }
+
+ private:
+  // Wider cells than bytes: the table lookups avoid partial-register stalls and run faster.
+  std::uint32_t state_[256];
+  std::uint32_t i_ = 0;
+  std::uint32_t j_ = 0;
+};
+
+// The whole buffer through a fresh cipher under `key`.
+RuntimeBytes Rc4Transform(std::string_view data, std::string_view key);

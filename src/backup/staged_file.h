@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+// A file written in pieces and put in place in one step: the bytes go to a hidden temporary in the
+// target's folder, which is flushed to disk and then renamed over the target, so a crash or a failure
+// never leaves a half-written backup or restored file behind. The same discipline as WriteFileAtomic,
+// for data too large to hold in memory. Paths are in the file system's own encoding.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile();
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Creates the temporary in `folder` (ending in "/"). `mode` gives the permissions of a new file
+  // (the process's umask applies); `keepModeOf`, when it names an existing file, gives them instead,
+  // so replacing a file keeps who may read it. False when the folder does not take a new file.
+  bool Open(const std::string& folder, mode_t mode, const std::string& keepModeOf = {});
+  bool isOpen() const { return fd_ >= 0; }
+  bool isStaged() const { return !tempPath_.empty(); }
+  // Folder the temporary lies in (as given to Open).
+  const std::string& folder() const { return folder_; }
+
+  // False once any write failed; later writes are ignored.
+  bool Write(const char* data, std::size_t size);
+  bool failed() const { return failed_; }
+
+  // Closes the temporary without committing it yet (it can still be committed or discarded), so many
+  // staged files do not hold many descriptors.
+  bool Close();
+  // Flushes the bytes to disk (fsync). Staged files that are committed together may instead be
+  // flushed at once with SyncFileSystemOf.
+  bool Sync();
+  // Renames the temporary over `target` and closes it. False (and the temporary removed) when any
+  // write failed or the rename is refused, for example when a folder stands at `target`.
+  bool CommitAs(const std::string& target);
+  // Removes the temporary.
+  void Discard();
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string folder_;
+  std::string tempPath_;
+};
+
+// Flushes every pending write of the file system that holds the open file `fd` (one journal commit
+// for many files, where an fsync per file would cost one each).
+bool SyncFileSystemOf(int fd);
