@@ -1,0 +1,76 @@
+// `kavelin request` against a server on 127.0.0.1.
+
+#include "support/local_http_server.h"
+#include "support/run_kavelin.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TEST(RequestCommand, SendsLikeTheRequestToolAndPrintsTheAnswerAsUtf8) {
+  LocalHttpServer server([](const TestHttpRequest& req) {
+    if (req.path == "/missing") return TestHttpResponse::Text("nothing", "text/plain", 404);
+    // GBK for 中文, no charset declared: printed as UTF-8.
+    return TestHttpResponse::Text("<p>\xD6\xD0\xCE\xC4</p>").Header("Set-Cookie", "s=1");
+  });
+
+  CommandRun get = RunKavelin({"request", Q(server.Url("/page")), "-H", "Accept: text/html", "-H",
+                               "Referer: http://x/", "-H", "", "-b", "a=1", "-i"});
+  EXPECT_EQ(get.exitCode, 0) << get.err.constData();
+  EXPECT_TRUE(get.out.startsWith("HTTP/1.1 200 OK\r\n")) << get.out.constData();
+  EXPECT_TRUE(get.out.endsWith("\r\n\r\n<p>中文</p>")) << get.out.constData();
+  TestHttpRequest sent = server.LastRequest();
+  EXPECT_EQ(sent.method, "GET");
+  // The value keeps its leading space; the line with a second colon is skipped.
+  EXPECT_NE(sent.head.find("\r\nAccept:  text/html\r\n"), std::string::npos) << sent.head;
+  EXPECT_FALSE(sent.hasHeader("Referer"));
+  EXPECT_EQ(sent.header("Cookie"), "a=1");
+
+  CommandRun post = RunKavelin({"request", Q(server.Url("/form")), "-X", "post", "-d", "名=1"});
+  EXPECT_EQ(post.exitCode, 0);
+  EXPECT_EQ(post.out, "<p>中文</p>");
+  EXPECT_EQ(server.LastRequest().method, "POST");
+  EXPECT_EQ(server.LastRequest().body, "\xC3\xFB=1");  // the body's GBK bytes
+
+  CommandRun byIndex = RunKavelin({"request", Q(server.Url("/")), "-X", "5"});
+  EXPECT_EQ(byIndex.exitCode, 0);
+  EXPECT_EQ(server.LastRequest().method, "DELETE");
+
+  CommandRun missing = RunKavelin({"request", Q(server.Url("/missing"))});
+  EXPECT_EQ(missing.exitCode, 0);  // any HTTP status is an answer
+  EXPECT_EQ(missing.out, "nothing");
+}
+
+TEST(RequestCommand, NoAnswerOrBadArguments) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, never listening: refused
+  socklen_t n = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  CommandRun refused = RunKavelin({"request", QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(a.sin_port))});
+  ::close(fd);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "711 发送请求失败!\n");
+  EXPECT_TRUE(refused.out.isEmpty());
+
+  CommandRun badUrl = RunKavelin({"request", "nonsense"});
+  EXPECT_EQ(badUrl.exitCode, 1);
+  EXPECT_EQ(badUrl.err, "701 解析URL地址失败!\n");
+
+  for (const QStringList& args : {QStringList{"request"}, QStringList{"request", "http://x/", "-X", "FETCH"},
+                                  QStringList{"request", "http://x/", "-d"}, QStringList{"request", "http://x/", "-z"}}) {
+    CommandRun r = RunKavelin(args);
+    EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("usage: kavelin request")) << args.join(' ').toStdString();
+  }
+}
+
+}  // namespace
