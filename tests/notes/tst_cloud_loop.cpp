@@ -152,6 +152,13 @@ class CloudLoopTest : public QObject {
     QCOMPARE(QString::fromStdString(CurrentCloudSession().cookie), cookie);
     QCOMPARE(boxes.boxes.size(), size_t{1});
 
+    // With the session stored, leaving cloud mode and coming back fills the list without a box.
+    Trigger(window, "本地模式");
+    QCOMPARE(window.EditorText(), QStringLiteral("local text"));
+    Trigger(window, "云端模式");
+    QCOMPARE(Column(window.noteList(), 0), QStringList{"X0"});
+    QCOMPARE(boxes.boxes.size(), size_t{1});
+
     // Closing in cloud mode writes no cloud text into the local note.
     window.close();
     QCOMPARE(ReadFileForTest(localNote), QByteArray("local text"));
