@@ -96,13 +96,21 @@ void SetListTextColour(QTreeWidget* list, int ref) { SetListProperty(list, kText
 void SetListBackground(QTreeWidget* list, int ref) { SetListProperty(list, kBackgroundProperty, ref); }
 void SetListBorder(QTreeWidget* list, int style) { SetListProperty(list, kBorderProperty, style); }
 
+// A colour the user never chose is left to the skin (the default skin's own content colours are
+// the program's defaults: red 246, green 246, blue 248 behind black text). A stored colour is
+// applied, -1 included.
+static int StoredColour(const QString& key) {
+  const QString missing = QStringLiteral("\n");  // a stored value never holds a line break
+  QString value = ReadColourSetting(key, missing);
+  return value == missing ? kNoColour : SettingToInt(value);
+}
+
 void ApplyStoredColours(QPlainTextEdit* editor, QTreeWidget* list, QAction* headerHiddenItem,
                         QAction* borderHiddenItem) {
-  const QString defaultBackground = QString::number(kDefaultContentBackground);
-  SetEditorTextColour(editor, SettingToInt(ReadColourSetting(keys::kEditorTextColour)));
-  SetEditorBackground(editor, SettingToInt(ReadColourSetting(keys::kEditorBackground, defaultBackground)));
-  SetListBackground(list, SettingToInt(ReadColourSetting(keys::kListBackground, defaultBackground)));
-  SetListTextColour(list, SettingToInt(ReadColourSetting(keys::kListTextColour)));
+  SetEditorTextColour(editor, StoredColour(keys::kEditorTextColour));
+  SetEditorBackground(editor, StoredColour(keys::kEditorBackground));
+  SetListBackground(list, StoredColour(keys::kListBackground));
+  SetListTextColour(list, StoredColour(keys::kListTextColour));
 
   if (SettingToBool(ReadSetting(keys::kHeaderHidden))) {
     Tick(headerHiddenItem, true);

@@ -11,7 +11,6 @@ class QWidget;
 // Colours are stored as decimal 0x00BBGGRR (red in the low byte). -1, what a cancelled colour dialog
 // gives, means "no colour of its own": the widget shows the skin's colour.
 inline constexpr int kNoColour = -1;
-inline constexpr int kDefaultContentBackground = 16316150;  // red 246, green 246, blue 248
 
 // 0x00BBGGRR <-> QColor. Any negative value gives an invalid QColor (no colour of its own).
 QColor ColourFromRef(int ref);
@@ -32,7 +31,8 @@ void SetListBackground(QTreeWidget* list, int ref);
 // Border styles: 0 none, 1 sunken, 2 raised, 3 shallow sunken, 4 frame, 5 single line; others: none.
 void SetListBorder(QTreeWidget* list, int style);
 
-// Start-up: editor and list colours from the colour file, the list header ("表头" = "真" hides it
+// Start-up: editor and list colours from the colour file (a colour never chosen is the skin's),
+// the list header ("表头" = "真" hides it
 // and ticks `headerHiddenItem`; otherwise it is shown and the tick stays) and the border ("边框";
 // `borderHiddenItem` ticked exactly when it is 0). Any pointer may be null.
 void ApplyStoredColours(QPlainTextEdit* editor, QTreeWidget* list, QAction* headerHiddenItem,

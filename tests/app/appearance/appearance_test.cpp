@@ -186,12 +186,12 @@ TEST_F(Appearance, WindowAlphaAndClickThrough) {
 }
 
 TEST_F(Appearance, StoredColoursWinOverTheSkin) {
-  ApplySkin(false, 2, true);  // a dark skin
+  // Nothing stored, default skin: the program's default content colours, header shown, no border
+  // and "边框隐藏" ticked.
+  ApplySkin(false, kDefaultSkin, true);
   SampleWindow sample;
   QAction headerHidden, borderHidden;
   ApplyStoredColours(sample.editor, sample.list, &headerHidden, &borderHidden);
-
-  // Nothing stored: the light default backgrounds, header shown, no border and "边框隐藏" ticked.
   EXPECT_EQ(ShownColourAtCentre(sample.editor), QColor(246, 246, 248));
   EXPECT_EQ(ShownColourAtCentre(sample.list), QColor(246, 246, 248));
   EXPECT_EQ(ShownColour(sample.list, QPoint(0, 150)), QColor(246, 246, 248));
@@ -199,15 +199,24 @@ TEST_F(Appearance, StoredColoursWinOverTheSkin) {
   EXPECT_FALSE(headerHidden.isChecked());
   EXPECT_TRUE(borderHidden.isChecked());
 
-  // -1 (a cancelled colour dialog) leaves the colour to the skin.
+  // Another skin dresses colours that were never chosen...
+  ApplySkin(false, 2, true);
+  const QColor darkEditor = ShownColourAtCentre(sample.editor);
+  EXPECT_LT(darkEditor.lightness(), 80);
+  EXPECT_LT(ShownColourAtCentre(sample.list).lightness(), 80);
+
+  // ...but not stored ones; -1 (a cancelled colour dialog) leaves the colour to the skin.
   WriteColourSetting(keys::kEditorBackground, "-1");
   WriteColourSetting(keys::kListBackground, QString::number(0x0000FF));
   ApplyStoredColours(sample.editor, sample.list, &headerHidden, &borderHidden);
-  EXPECT_EQ(ShownColourAtCentre(sample.editor), QColor(0x38, 0x3a, 0x40));
+  EXPECT_EQ(ShownColourAtCentre(sample.editor), darkEditor);
+  EXPECT_EQ(ShownColourAtCentre(sample.list), QColor(255, 0, 0));
+  ApplySkin(false, kDefaultSkin, true);
   EXPECT_EQ(ShownColourAtCentre(sample.list), QColor(255, 0, 0));
 }
 
 TEST_F(Appearance, StoredHeaderAndBorder) {
+  ApplySkin(false, kDefaultSkin, true);
   SampleWindow sample;
   struct Case {
     const char* header;
