@@ -152,6 +152,7 @@ BackupOutcome MakeBackup(const QString& root, const QStringList& destinationFold
 
   // Named after the moment the backup was finished.
   QString name = BackupTimeText(clock()) + extension;
+  if (Cancelled(cancel)) return outcome;
   for (Destination& destination : destinations) {
     QString folder = destination.folder.endsWith(QLatin1Char('/')) ? destination.folder
                                                                    : destination.folder + QLatin1Char('/');

@@ -1,0 +1,50 @@
+#include "backup/backup_window.h"
+
+#include "app/appearance/transparency.h"
+#include "backup/background_backups.h"
+#include "backup/backup_writer.h"
+#include "backup/network_time.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+const QString BackupWindow::kInstructionText = QStringLiteral(
+    "拖入目录到当前窗口,自动备份目录（含子目录）数据生成.ybf 文件 到桌面\r\n\r\n"
+    "拖入ybf 文件到主界面，自动恢复原文件到原路径（自动创建目录）\r\n\r\n"
+    "适合小型数据备份。");
+
+BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& path)> onFolderDropped)
+    : QWidget(owner, Qt::Window) {
+  setWindowTitle(QStringLiteral("备份窗口"));
+  setObjectName(QStringLiteral("backupWindow"));
+  textBox_ = new QPlainTextEdit(this);
+  textBox_->setReadOnly(true);
+  textBox_->setPlainText(QString(kInstructionText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(textBox_);
+  resize(360, 180);
+  // Registered as soon as the window exists, so dropping works as the text says.
+  dropTarget_.Register(textBox_, std::move(onFolderDropped));
+}
+
+BackupWindow* OpenBackupWindow(QWidget* owner) {
+  BackupWindow* window = owner ? owner->findChild<BackupWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!window) {
+    window = new BackupWindow(owner, StartFolderBackup);
+    ApplyTransparency(window);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+void StartDataBackup() {
+  RunBackupInBackground([](const std::atomic<bool>& cancel) { MakeDataBackup([] { return FetchNetworkTime(); }, &cancel); });
+}
+
+void StartFolderBackup(const QString& path) {
+  RunBackupInBackground(
+      [path](const std::atomic<bool>& cancel) { MakeFolderBackup(path, [] { return FetchNetworkTime(); }, &cancel); });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "objects/file_drop_target.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QPlainTextEdit;
+
+// "备份窗口": a small window beside the main window with one text box that explains what to do.
+// Every folder dropped on the text box is handed to `onFolderDropped`, one call per dropped path in
+// drop order; the drop is accepted from the moment the window exists.
+class BackupWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The instruction text, line breaks as CR LF.
+  static const QString kInstructionText;
+
+  BackupWindow(QWidget* owner, std::function<void(const QString& path)> onFolderDropped);
+
+  QPlainTextEdit* textBox() const { return textBox_; }
+
+ private:
+  QPlainTextEdit* textBox_ = nullptr;
+  FileDropTarget dropTarget_;
+};
+
+// "备份其他": shows the backup window of `owner`, creating it on first use (with the stored window
+// transparency). Each dropped path becomes a folder backup on the desktop, made in the background.
+BackupWindow* OpenBackupWindow(QWidget* owner);
+
+// "备份数据": the data backup, made in the background (into the backup folder and onto the desktop).
+void StartDataBackup();
+// The folder backup of one dropped path, made in the background.
+void StartFolderBackup(const QString& path);

@@ -1,0 +1,70 @@
+#include "backup/dropped_file.h"
+
+#include "app/appearance/background_window.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "app/shell/restart.h"
+#include "backup/background_backups.h"
+#include "backup/backup_format.h"
+#include "backup/restore.h"
+#include "platform/file_io.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+bool restartRequested = false;
+
+QString LastComponent(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// The dropped bytes go to `target` whole or not at all; a file that cannot be read changes nothing
+// (in particular, dropping the very file that is installed does not empty it).
+bool CopyDroppedFile(const QString& from, const QString& target) {
+  std::optional<QByteArray> bytes = ReadWholeFile(from);
+  if (!bytes) return false;
+  return WriteFileAtomic(target, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+}
+
+void InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
+  QString copy = ProgramDataFolder() + QStringLiteral("背景图") + extension;
+  if (!CopyDroppedFile(path, copy)) return;
+  WriteSetting(keys::kBackgroundImage, copy);
+  // The window shows what the setting names now, read back as every later start will read it.
+  if (auto* window = qobject_cast<BackgroundWindow*>(backgroundWindow)) LoadStoredBackgroundPicture(window);
+}
+
+}  // namespace
+
+QString DroppedFileExtension(const QString& path) {
+  QString name = LastComponent(path);
+  int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+void HandleDroppedFile(const QString& path, const DroppedFileContext& context) {
+  // A data restore ends the process; the rest of that drop is never handled.
+  if (restartRequested) return;
+  const QString extension = DroppedFileExtension(path);
+  if (extension == QLatin1String(".jpg") || extension == QLatin1String(".png") || extension == QLatin1String(".bmp")) {
+    InstallBackgroundImage(path, extension, context.backgroundWindow);
+  } else if (LastComponent(path) == QLatin1String("color.ini")) {
+    CopyDroppedFile(path, ColourFilePath());
+  } else if (extension == QLatin1String(kDataBackupExtension)) {
+    RestoreBackupFile(path);
+    restartRequested = true;
+    // A backup still being made would only leave its temporary behind.
+    CancelBackgroundBackups();
+    Restart();
+  } else if (extension == QLatin1String(kFolderBackupExtension)) {
+    RestoreBackupFile(path);
+    ReminderBox(QStringLiteral("数据恢复成功"), 0, QStringLiteral("提示"), context.owner, 2500);
+  }
+}
+
+void OpenBackupFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(BackupFolder())); }
+
+void ResetDroppedFileStateForTesting() { restartRequested = false; }
