@@ -23,14 +23,14 @@ class QtMediaPlayer final : public MediaPlayer {
                      [this](QMediaPlayer::Error error, const QString&) {
                        if (error != QMediaPlayer::NoError) failed_ = true;
                      });
-    // A seek asked for while the media is still loading is applied once it has loaded.
-    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
-                     [this](QMediaPlayer::MediaStatus status) {
-                       if (pendingSeek_ >= 0 && IsLoaded(status)) {
-                         player_.setPosition(pendingSeek_);
-                         pendingSeek_ = -1;
-                       }
-                     });
+    // The backend ignores a seek until the media is seekable (being merely loaded is not enough):
+    // one asked for earlier waits until then.
+    QObject::connect(&player_, &QMediaPlayer::seekableChanged, &player_, [this](bool seekable) {
+      if (seekable && pendingSeek_ >= 0) {
+        player_.setPosition(pendingSeek_);
+        pendingSeek_ = -1;
+      }
+    });
   }
 
   ~QtMediaPlayer() override { player_.stop(); }
@@ -54,7 +54,7 @@ class QtMediaPlayer final : public MediaPlayer {
   bool Play(qint64 fromMs) override {
     if (!opened_ || failed_) return false;
     if (fromMs >= 0) {
-      if (IsLoaded(player_.mediaStatus())) {
+      if (player_.isSeekable()) {
         player_.setPosition(fromMs);
       } else {
         pendingSeek_ = fromMs;

@@ -1,0 +1,374 @@
+#include "extras/music_player.h"
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "extras/music_test_support.h"
+#include "http/text/codecs.h"
+#include "support/local_http_server.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// Percent escapes of a query value undone (the chart name may travel escaped or as it is).
+std::string PercentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The chart named in a request's "sort=" value, whether it came as GBK or UTF-8.
+QString ChartOfRequest(const TestHttpRequest& request) {
+  const std::string query = request.query;
+  const size_t start = query.find("sort=");
+  if (start == std::string::npos) return {};
+  const size_t end = query.find('&', start);
+  const std::string value = PercentDecoded(query.substr(start + 5, end - start - 5));
+  const QString asUtf8 = QString::fromStdString(value);
+  return asUtf8.contains(QChar::ReplacementCharacter) ? GbkToQString(value) : asUtf8;
+}
+
+std::string SongAnswer(const std::string& name, const std::string& url) {
+  return R"({"code":1,"data":{"name":")" + name + R"(","url":")" + url +
+         R"(","picurl":"http://p.example/cover.jpg","artistsname":"someone"}})";
+}
+
+// Everything the music player did to the window, in order.
+struct WindowRecord {
+  QStringList captions;
+  std::vector<int> timerIntervals;
+  QStringList checkedCharts;
+  QStringList statusTexts;
+  QStringList folderTitles;
+  bool autoLoop = false;
+  bool paused = false;
+  QString folderToChoose;
+};
+
+class MusicPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<LocalHttpServer>([this](const TestHttpRequest& request) {
+      std::lock_guard lock(mutex_);
+      if (request.path == "/api/rand.music") return TestHttpResponse::Text(answer_, "application/json");
+      if (request.path == "/song.mp3") return TestHttpResponse::Text(song_, "audio/mpeg");
+      return TestHttpResponse::Text("not here", "text/plain", 404);
+    });
+    ASSERT_TRUE(server_->listening());
+    env_ = std::make_unique<ScopedEnvironment>("KAVELIN_MUSIC_URL", server_->BaseUrl());
+    SetAnswer(SongAnswer("first song", server_->Url("/song.mp3")));
+    player_ = std::make_unique<MusicPlayer>(media_, Controls());
+  }
+
+  MusicControls Controls() {
+    MusicControls c;
+    c.setCaption = [this](const QString& caption) { window_.captions << caption; };
+    c.setTimerInterval = [this](int ms) { window_.timerIntervals.push_back(ms); };
+    c.autoLoopChecked = [this] { return window_.autoLoop; };
+    c.pauseChecked = [this] { return window_.paused; };
+    c.setPauseChecked = [this](bool paused) { window_.paused = paused; };
+    c.checkChart = [this](const QString& chart) { window_.checkedCharts << chart; };
+    c.chooseFolder = [this](const QString& title) {
+      window_.folderTitles << title;
+      return window_.folderToChoose;
+    };
+    c.showDownloadDone = [this](const QString& text) { window_.statusTexts << text; };
+    return c;
+  }
+
+  void SetAnswer(std::string answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+  }
+  void SetSong(std::string bytes) {
+    std::lock_guard lock(mutex_);
+    song_ = std::move(bytes);
+  }
+  std::vector<TestHttpRequest> ChartRequests() const {
+    std::vector<TestHttpRequest> charts;
+    for (const TestHttpRequest& r : server_->Requests())
+      if (r.path == "/api/rand.music") charts.push_back(r);
+    return charts;
+  }
+
+  TempHome home_;
+  std::mutex mutex_;
+  std::string answer_;
+  std::string song_;
+  std::unique_ptr<LocalHttpServer> server_;
+  std::unique_ptr<ScopedEnvironment> env_;
+  FakeMediaPlayer media_;
+  WindowRecord window_;
+  std::unique_ptr<MusicPlayer> player_;
+};
+
+TEST(MusicTextsTest, ElapsedTimeText) {
+  const std::pair<qint64, const char*> cases[] = {
+      {0, "00:00"}, {5, "00:05"}, {59, "00:59"}, {60, "1:00"}, {61, "1:01"},
+      {65, "1:05"}, {600, "10:00"}, {3600, "60:00"}, {-1, "00:00"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(ElapsedTimeText(seconds), QString(text)) << seconds;
+}
+
+TEST(MusicTextsTest, Captions) {
+  EXPECT_EQ(IdleCaption(), QStringLiteral(" Kavelin "));
+  EXPECT_EQ(PlayingCaption(QStringLiteral("晴天"), 61), QStringLiteral("Kavelin  当前播放：晴天 1:01"));
+}
+
+TEST(MusicTextsTest, FormDecode) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a+b", "a b"},
+      {"%41%62", "Ab"},
+      {"%e4%B8%ad", "\xE4\xB8\xAD"},
+      {"100%", "100%"},
+      {"%zz%", "%zz%"},
+      {"50%+", "50% "},
+      {std::string("ab\0cd", 5), "ab"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(FormDecode(in), out) << in;
+}
+
+TEST(MusicTextsTest, SafeSongFileNameStaysOneName) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("晴天 - 周"), QStringLiteral("晴天 - 周")},
+      {QStringLiteral("../x"), QStringLiteral(".._x")},
+      {QStringLiteral("a/b\\c"), QStringLiteral("a_b_c")},
+      {QStringLiteral(".."), QStringLiteral("_")},
+      {QStringLiteral("."), QStringLiteral("_")},
+      {QString(), QStringLiteral("_")},
+      {QStringLiteral("line\nbreak"), QStringLiteral("line_break")},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(SafeSongFileName(in), out) << in.toStdString();
+}
+
+TEST_F(MusicPlayerTest, FirstRandomSongAsksTheHotChartAndLeavesTheChartTicks) {
+  ASSERT_TRUE(player_->PlayRandomSong());
+
+  const std::vector<TestHttpRequest> charts = ChartRequests();
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0].method, "GET");
+  EXPECT_EQ(ChartOfRequest(charts[0]), QStringLiteral("热歌榜"));
+  EXPECT_NE(charts[0].query.find("&format=json"), std::string::npos);
+  EXPECT_TRUE(window_.checkedCharts.isEmpty());
+
+  EXPECT_EQ(player_->songName(), "first song");
+  EXPECT_EQ(media_.opened, QStringList{QString::fromStdString(server_->Url("/song.mp3"))});
+  EXPECT_EQ(media_.plays, std::vector<qint64>{-1});
+  EXPECT_EQ(window_.timerIntervals, std::vector<int>{1000});
+}
+
+TEST_F(MusicPlayerTest, ChosenChartIsTickedAndAskedFor) {
+  player_->SelectChart(QStringLiteral("飙升榜"));
+  EXPECT_EQ(window_.checkedCharts, QStringList{QStringLiteral("飙升榜")});
+  EXPECT_TRUE(media_.opened.isEmpty());  // choosing a chart plays nothing
+  EXPECT_TRUE(server_->Requests().empty());
+
+  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_EQ(ChartRequests().size(), 1u);
+  EXPECT_EQ(ChartOfRequest(ChartRequests()[0]), QStringLiteral("飙升榜"));
+}
+
+TEST_F(MusicPlayerTest, AnswerIsFormDecodedBeforeThePattern) {
+  // "+" and escapes everywhere, the song address included; the name is UTF-8 on the wire.
+  SetAnswer("%7B%22code%22%3A1%2C%22data%22%3A%7B%22name%22%3A%22Blue+Sky+%E6%99%B4%E5%A4%A9%22%2C"
+            "%22url%22%3A%22http%3A%2F%2F127.0.0.1%2Fa+b.mp3%22%2C%22picurl%22%3A%22c%22%2C%7D%7D");
+  ASSERT_TRUE(player_->PlayRandomSong());
+  EXPECT_EQ(GbkToQString(player_->songName()), QStringLiteral("Blue Sky 晴天"));
+  EXPECT_EQ(player_->songAddress(), "http://127.0.0.1/a b.mp3");
+  EXPECT_EQ(media_.opened, QStringList{QStringLiteral("http://127.0.0.1/a b.mp3")});
+}
+
+TEST_F(MusicPlayerTest, AnswerWithoutSongLeavesThePlayerAlone) {
+  ASSERT_TRUE(player_->PlayRandomSong());
+  const std::string answers[] = {R"({"code":0,"msg":"busy"})", "", "<html>502</html>"};
+  for (const std::string& answer : answers) {
+    SetAnswer(answer);
+    EXPECT_FALSE(player_->PlayRandomSong()) << answer;
+  }
+  EXPECT_EQ(player_->songName(), "first song");
+  EXPECT_EQ(media_.opened.size(), 1);
+  EXPECT_EQ(media_.plays.size(), 1u);
+  EXPECT_EQ(window_.timerIntervals, std::vector<int>{1000});
+}
+
+TEST_F(MusicPlayerTest, UnreachableServiceChangesNothing) {
+  ScopedEnvironment nowhere("KAVELIN_MUSIC_URL", "http://127.0.0.1:1");
+  MusicPlayer player(media_, Controls());
+  EXPECT_FALSE(player.PlayRandomSong());
+  EXPECT_TRUE(media_.opened.isEmpty());
+  EXPECT_TRUE(window_.timerIntervals.empty());
+}
+
+TEST_F(MusicPlayerTest, TickShowsSongAndElapsedTime) {
+  ASSERT_TRUE(player_->PlayRandomSong());
+  media_.lengthSeconds = 210;
+  media_.position = 61500;
+  player_->TimerTick();
+  EXPECT_EQ(window_.captions.last(), QStringLiteral("Kavelin  当前播放：first song 1:01"));
+
+  media_.mode = MediaPlayer::kOther;  // an address the player could not open
+  player_->TimerTick();
+  EXPECT_EQ(window_.captions.last(), IdleCaption());
+  EXPECT_EQ(media_.stops, 0);
+}
+
+TEST_F(MusicPlayerTest, SongEndsInItsLastSecond) {
+  struct Case {
+    qint64 position;
+    int length;
+    bool autoLoop;
+    bool ends;
+  };
+  const Case cases[] = {
+      {208999, 210, false, false},
+      {209000, 210, false, true},
+      {209000, 210, true, true},
+      {5000, 0, false, true},  // no length reported
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position << " of " << c.length << "s, loop " << c.autoLoop);
+    ASSERT_TRUE(player_->PlayRandomSong());
+    SetAnswer(SongAnswer("next song", server_->Url("/song.mp3")));
+    window_ = WindowRecord{};
+    window_.autoLoop = c.autoLoop;
+    media_.stops = 0;
+    media_.mode = MediaPlayer::kPlaying;
+    media_.position = c.position;
+    media_.lengthSeconds = c.length;
+    const size_t requestsBefore = ChartRequests().size();
+
+    player_->TimerTick();
+
+    const QString elapsed = ElapsedTimeText(c.position / 1000);
+    if (!c.ends) {
+      EXPECT_EQ(window_.captions, QStringList{PlayingCaption(QStringLiteral("first song"), c.position / 1000)});
+      EXPECT_TRUE(window_.timerIntervals.empty());
+      EXPECT_EQ(media_.stops, 0);
+    } else if (c.autoLoop) {
+      // A new random song; for this tick its name shows with the old song's time.
+      EXPECT_EQ(ChartRequests().size(), requestsBefore + 1);
+      EXPECT_EQ(player_->songName(), "next song");
+      EXPECT_EQ(media_.plays.back(), -1);
+      EXPECT_EQ(window_.timerIntervals, std::vector<int>{1000});
+      EXPECT_EQ(window_.captions, QStringList{PlayingCaption(QStringLiteral("next song"), c.position / 1000)});
+    } else {
+      EXPECT_EQ(media_.stops, 1);
+      EXPECT_EQ(window_.timerIntervals, std::vector<int>{0});
+      EXPECT_EQ(window_.captions, QStringList{IdleCaption()});
+      EXPECT_EQ(ChartRequests().size(), requestsBefore);
+    }
+    SetAnswer(SongAnswer("first song", server_->Url("/song.mp3")));
+  }
+}
+
+TEST_F(MusicPlayerTest, PauseTwiceResumesFromStoredPosition) {
+  ASSERT_TRUE(player_->PlayRandomSong());
+  media_.position = 65000;
+  player_->TogglePause();
+  EXPECT_TRUE(window_.paused);
+  EXPECT_EQ(ReadSetting(keys::kPlaybackPosition), QStringLiteral("65000"));
+  EXPECT_EQ(media_.pauseResumes, 1);
+  EXPECT_EQ(media_.mode, MediaPlayer::kPaused);
+  EXPECT_EQ(window_.captions.last(), IdleCaption());
+
+  media_.position = 1234;  // wherever the player thinks it is now
+  window_.timerIntervals.clear();
+  player_->TogglePause();
+  EXPECT_FALSE(window_.paused);
+  EXPECT_EQ(media_.plays.back(), 65000);
+  EXPECT_EQ(media_.mode, MediaPlayer::kPlaying);
+  EXPECT_EQ(window_.timerIntervals, std::vector<int>{1000});
+}
+
+TEST_F(MusicPlayerTest, PauseWithNothingLoadedResumesFromCurrentPosition) {
+  player_->TogglePause();
+  EXPECT_EQ(ReadSetting(keys::kPlaybackPosition), QStringLiteral("-1"));
+  player_->TogglePause();
+  EXPECT_EQ(media_.plays, std::vector<qint64>{-1});
+}
+
+TEST_F(MusicPlayerTest, SkipAndStop) {
+  ASSERT_TRUE(player_->PlayRandomSong());
+  media_.position = 200000;
+  media_.lengthSeconds = 210;
+  player_->SkipForward();
+  EXPECT_EQ(media_.plays.back(), 220000);  // past the end: no bound is checked
+
+  window_.timerIntervals.clear();
+  player_->StopPlayback();
+  EXPECT_EQ(media_.stops, 1);
+  EXPECT_EQ(window_.captions.last(), IdleCaption());
+  EXPECT_TRUE(window_.timerIntervals.empty());  // the timer keeps running
+  EXPECT_EQ(player_->songName(), "first song");  // "下载当前" still means this song
+}
+
+TEST_F(MusicPlayerTest, DownloadWritesTheSongIntoTheChosenFolderOnce) {
+  QTemporaryDir folder;
+  window_.folderToChoose = folder.path();
+  SetSong(std::string(1001, 'm'));
+  ASSERT_TRUE(player_->PlayRandomSong());
+
+  ASSERT_TRUE(player_->DownloadCurrentSong());
+  EXPECT_EQ(window_.folderTitles, QStringList{QStringLiteral("音乐保存到...")});
+  EXPECT_EQ(ReadSetting(keys::kMusicFolder), folder.path());
+  EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(1001, 'm'));
+  EXPECT_EQ(window_.statusTexts, QStringList{QStringLiteral("下载 first song 完成")});
+
+  // The folder is remembered: no second question, and an existing file is replaced.
+  SetSong(std::string(2000, 'n'));
+  ASSERT_TRUE(player_->DownloadCurrentSong());
+  EXPECT_EQ(window_.folderTitles.size(), 1);
+  EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(2000, 'n'));
+}
+
+TEST_F(MusicPlayerTest, SmallDownloadIsDiscarded) {
+  QTemporaryDir folder;
+  WriteSetting(keys::kMusicFolder, folder.path());
+  SetSong(std::string(1000, 'x'));
+  ASSERT_TRUE(player_->PlayRandomSong());
+  EXPECT_FALSE(player_->DownloadCurrentSong());
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  EXPECT_TRUE(window_.statusTexts.isEmpty());
+}
+
+TEST_F(MusicPlayerTest, HostileSongNameStaysInsideTheFolder) {
+  QTemporaryDir parent;
+  const QString folder = parent.filePath(QStringLiteral("songs"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WriteSetting(keys::kMusicFolder, folder);
+  SetAnswer(SongAnswer("../x", server_->Url("/song.mp3")));
+  SetSong(std::string(4096, 's'));
+  ASSERT_TRUE(player_->PlayRandomSong());
+
+  ASSERT_TRUE(player_->DownloadCurrentSong());
+  EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("x.mp3"))));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".._x.mp3")});
+  EXPECT_EQ(window_.statusTexts, QStringList{QStringLiteral("下载 ../x 完成")});
+}
+
+TEST_F(MusicPlayerTest, NoFolderChosenWritesNothing) {
+  SetSong(std::string(4096, 's'));
+  ASSERT_TRUE(player_->PlayRandomSong());
+  server_->ClearRequests();
+
+  EXPECT_FALSE(player_->DownloadCurrentSong());  // the chooser is cancelled
+  EXPECT_EQ(window_.folderTitles.size(), 1);
+  EXPECT_EQ(ReadSetting(keys::kMusicFolder), QString());
+  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_TRUE(window_.statusTexts.isEmpty());
+}
+
+}  // namespace
