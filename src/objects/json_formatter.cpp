@@ -21,6 +21,8 @@ namespace {
 // recurses, so any depth of nesting is fine.
 
 constexpr size_t kMaxGap = 100;  // the same cap the engine's encoder puts on an indent
+// A text that is not strict JSON is evaluated as script; one that never finishes must not hang.
+constexpr int kEngineTimeLimitMs = 60000;
 
 enum ByteClass : uint8_t {
   kPlain = 0,
@@ -719,19 +721,28 @@ std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent) {
   return out;
 }
 
-std::optional<QString> FormatJsonByEngine(const QString& text, int indent) {
+std::optional<QString> FormatJsonByEngine(const QString& text, int indent, QString* error) {
+  QString reason;
   JsonObject json;
-  if (!json.Init() || !json.SetRootUnicode(text)) return std::nullopt;
-  const QString formatted = json.ToJsonUnicode(QString(), QString::number(indent));
+  if (!json.Init()) reason = QStringLiteral("the script engine is not available");
+  if (reason.isEmpty() && !json.SetRootUnicode(text, &reason, kEngineTimeLimitMs) && reason.isEmpty()) {
+    reason = QStringLiteral("not a valid expression");
+  }
+  QString formatted;
+  if (reason.isEmpty()) {
+    formatted = json.ToJsonUnicode(QString(), QString::number(indent));
+    if (formatted.isEmpty()) reason = QStringLiteral("the value has no JSON form");
+  }
   json.Close();
-  if (formatted.isEmpty()) return std::nullopt;  // undefined or a function: no JSON form
+  if (error) *error = reason;
+  if (!reason.isEmpty()) return std::nullopt;
   return formatted;
 }
 
-std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent) {
+std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent, QString* error) {
   if (std::optional<std::string> native = FormatStrictJson(utf8, indent)) return native;
   std::optional<QString> formatted =
-      FormatJsonByEngine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), indent);
+      FormatJsonByEngine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), indent, error);
   if (!formatted) return std::nullopt;
   return formatted->toStdString();
 }

@@ -27,12 +27,13 @@ bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction
 std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent);
 
 // Engine path: the text evaluated as a script expression (empty text is {}), then encoded.
-// nullopt when it is not a valid expression or its value has no JSON form.
-std::optional<QString> FormatJsonByEngine(const QString& text, int indent);
+// nullopt when it is not a valid expression, its value has no JSON form (undefined, a function) or
+// the evaluation runs past the time limit; `error` then tells which.
+std::optional<QString> FormatJsonByEngine(const QString& text, int indent, QString* error = nullptr);
 
 // Both paths: native first, the engine for anything else. The input must be valid UTF-8 for the
 // native path (invalid bytes reach the engine as U+FFFD).
-std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent = 4);
+std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent = 4, QString* error = nullptr);
 
 // The "json解析" command on the editor's GBK text: indent 4, "{}" for empty text, nullopt for a
 // text that is not a valid expression.

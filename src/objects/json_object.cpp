@@ -71,11 +71,16 @@ void JsonObject::Reset() {
 
 bool JsonObject::SetRoot(const RuntimeText& text) { return SetRootUnicode(GbkToQString(text)); }
 
-bool JsonObject::SetRootUnicode(const QString& text) {
+bool JsonObject::SetRootUnicode(const QString& text, QString* error, int timeoutMs) {
   QJSEngine* engine = Engine();
-  if (!engine) return false;
+  if (!engine) {
+    if (error) *error = NoScriptEngineMessage();
+    return false;
+  }
   const QString value = text.isEmpty() ? QStringLiteral("{ }") : text;
-  return EvaluateScript(*engine, root_ + QStringLiteral("= ") + value).ok;
+  ScriptOutcome outcome = EvaluateScript(*engine, root_ + QStringLiteral("= ") + value, timeoutMs);
+  if (error) *error = outcome.error;
+  return outcome.ok;
 }
 
 bool JsonObject::ParseJson(const RuntimeText& text) {

@@ -57,8 +57,9 @@ class JsonObject {
   int Splice(const RuntimeText& path, int start, int count, const RuntimeText& items);
 
   // The same as SetRoot and ToJson on Unicode texts, for callers that must not lose characters GBK
-  // cannot hold.
-  bool SetRootUnicode(const QString& text);
+  // cannot hold. SetRootUnicode also tells why it failed, and a positive `timeoutMs` stops an
+  // evaluation that runs longer.
+  bool SetRootUnicode(const QString& text, QString* error = nullptr, int timeoutMs = -1);
   QString ToJsonUnicode(const QString& path = {}, const QString& indent = {});
 
   // The engine (null before Init and after Close).

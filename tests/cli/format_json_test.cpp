@@ -1,0 +1,50 @@
+#include "support/run_kavelin.h"
+#include "support/temp_home.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FormatJsonCommand, FormatsStandardInputOrAFile) {
+  CommandRun run = RunKavelin({"format-json"}, "\xef\xbb\xbf{\"b\":[1,2.50],\"a\":\"\xc3\xa9\"}");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "{\n    \"b\": [\n        1,\n        2.50\n    ],\n    \"a\": \"\xc3\xa9\"\n}\n");
+  EXPECT_EQ(run.err, "");
+
+  QTemporaryDir dir;
+  WriteFileForTest(dir.filePath("in.json"), "{name: 'script form', n: 1 + 1}");
+  run = RunKavelin({"format-json", dir.filePath("in.json")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "{\n    \"name\": \"script form\",\n    \"n\": 2\n}\n");
+
+  run = RunKavelin({"format-json", "-"}, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "{}\n");
+}
+
+TEST(FormatJsonCommand, FailuresExplainThemselvesInOneLine) {
+  struct Case {
+    QStringList arguments;
+    QByteArray input;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"format-json"}, "{\"a\": [1, 2}", 1, "invalid JSON: SyntaxError"},
+      {{"format-json"}, "undefined", 1, "no JSON form"},
+      {{"format-json", "/no/such/file.json"}, "", 2, "cannot read /no/such/file.json"},
+      {{"format-json", "a.json", "b.json"}, "", 2, "usage: kavelin format-json [FILE]"},
+      {{"format-json", "--pretty"}, "", 2, "usage: kavelin format-json [FILE]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    CommandRun run = RunKavelin(c.arguments, c.input);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+  }
+}
+
+}  // namespace
