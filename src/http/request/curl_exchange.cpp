@@ -10,16 +10,39 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <new>
 
 namespace http_detail {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// ASCII lower case by table: the probes run over every header block and page head.
+struct LowerTable {
+  char map[256];
+  constexpr LowerTable() : map() {
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+  }
+};
+constexpr LowerTable kLower;
+
+inline char Lower(char c) { return kLower.map[static_cast<unsigned char>(c)]; }
+
+// Bodies announced up to this size get their whole buffer at once; larger ones grow as they arrive.
+constexpr curl_off_t kMaxReserve = 512LL * 1024 * 1024;
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  exchange->body.append(data, size * count);
+  try {
+    if (exchange->body.empty()) {
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+          length > 0 && length <= kMaxReserve)
+        exchange->body.reserve(static_cast<size_t>(length));
+    }
+    exchange->body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    return 0;  // out of memory: the transfer ends with what fit
+  }
   return size * count;
 }
 
@@ -30,11 +53,15 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
   if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
     // A new answer begins: an interim one or a followed redirect is replaced by it.
     exchange->headers.clear();
-    exchange->body.clear();
+    exchange->body = RuntimeBytes();
     exchange->headersDone = false;
     exchange->anyAnswer = true;
   }
-  exchange->headers.append(line);
+  try {
+    exchange->headers.append(line);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   if (line == "\r\n" || line == "\n") exchange->headersDone = true;
   return line.size();
 }
@@ -190,7 +217,8 @@ RuntimeText SetCookieItems(std::string_view headers) {
 
 std::string UrlForTransport(std::string_view gbkUrl) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string utf8 = GbkToUtf8(gbkUrl);
+  const bool ascii = std::all_of(gbkUrl.begin(), gbkUrl.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string utf8 = ascii ? std::string(gbkUrl) : GbkToUtf8(gbkUrl);
   std::string out;
   out.reserve(utf8.size());
   for (unsigned char c : utf8) {
@@ -218,9 +246,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   if (part.empty()) return true;
-  auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
-                        [](char a, char b) { return Lower(a) == Lower(b); });
-  return it != text.end();
+  if (text.size() < part.size()) return false;
+  const char first = Lower(part[0]);
+  const char* data = text.data();
+  for (size_t i = 0, last = text.size() - part.size(); i <= last; ++i) {
+    if (Lower(data[i]) != first) continue;
+    size_t k = 1;
+    while (k < part.size() && Lower(data[i + k]) == Lower(part[k])) ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
 }
 
 }  // namespace http_detail

@@ -154,7 +154,9 @@ RuntimeText BuildApiHeaderBlock(const HttpApiRequest& request) {
   return block;
 }
 
-HttpApiResult HttpRequestApi(const HttpApiRequest& request) {
+namespace {
+
+HttpApiResult RunExchange(const HttpApiRequest& request) {
   HttpApiResult result;
   result.cookie = request.cookie;
   auto fail = [&result](HttpMessage message) {
@@ -254,4 +256,18 @@ HttpApiResult HttpRequestApi(const HttpApiRequest& request) {
   result.text = UpToZero(result.responseBytes);
   ApplyDeclaredCharset(result);
   return result;
+}
+
+}  // namespace
+
+HttpApiResult HttpRequestApi(const HttpApiRequest& request) {
+  try {
+    return RunExchange(request);
+  } catch (const std::exception&) {
+    // Out of memory on a huge answer: reported like a body that could not be read.
+    HttpApiResult result;
+    result.cookie = request.cookie;
+    result.status = HttpMessageText(HttpMessage::kRead);
+    return result;
+  }
 }

@@ -89,7 +89,9 @@ RuntimeText ComHeaderBlock(const HttpComRequest& request) {
 
 }  // namespace
 
-HttpComResult HttpRequestCom(const HttpComRequest& request) {
+namespace {
+
+HttpComResult RunExchange(const HttpComRequest& request) {
   HttpComResult result;
   if (!CurlReady()) return result;
   const int method = request.method >= 0 && request.method <= 7 ? request.method : 0;
@@ -186,4 +188,14 @@ HttpComResult HttpRequestCom(const HttpComRequest& request) {
   if (request.mergeCookies && result.cookie)
     result.responseCookies = MergeCookies(*result.cookie, result.responseCookies);
   return result;
+}
+
+}  // namespace
+
+HttpComResult HttpRequestCom(const HttpComRequest& request) {
+  try {
+    return RunExchange(request);
+  } catch (const std::exception&) {
+    return {};  // out of memory on a huge answer: nothing usable arrived
+  }
 }
