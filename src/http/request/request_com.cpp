@@ -172,7 +172,6 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   SetVerbAndBody(h, method, body);
 
   const CURLcode rc = curl_easy_perform(h);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);  // the list dies with this call
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   // A redirect whose next hop failed is no answer.
@@ -184,6 +183,8 @@ HttpComResult RunExchange(const HttpComRequest& request) {
     result.responseHeaders = firstLine == std::string::npos ? std::string() : exchange.headers.substr(firstLine + 2);
     result.body = std::move(exchange.body);
   }
+  // A kept object must not point at this call's buffers and callbacks once it returns.
+  if (request.requestObject) curl_easy_reset(h);
   result.responseCookies = SetCookieItems(result.responseHeaders);
   if (request.mergeCookies && result.cookie)
     result.responseCookies = MergeCookies(*result.cookie, result.responseCookies);
