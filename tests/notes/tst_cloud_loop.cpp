@@ -165,6 +165,12 @@ class CloudLoopTest : public QObject {
   }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine inside the web view frees some of its own objects through a base type of another
+// size; that check would stop the run inside the engine, so it is off for this program only.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // The mailbox window's browser view shares its GL contexts; this must precede the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
