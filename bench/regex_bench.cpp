@@ -2,6 +2,9 @@
 // through RegexObject (GBK in, GBK groups out), beside pcre2grep -o on the same page and beside
 // std::wregex (in a child process, since it can crash on long input; a crash is reported as the
 // result). Prints each time and the ratios at the end.
+//
+// Times are CPU times (ours from the process clock, the peers' from their rusage), so that a busy
+// machine does not blur the ratios the way wall-clock times would.
 
 #include "http/text/codecs.h"
 #include "objects/regex_object.h"
@@ -19,7 +22,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -54,6 +59,20 @@ const std::string& Page() {
   return page;
 }
 
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Waits for a child; returns its CPU seconds and its wait status.
+double WaitForChild(pid_t pid, int& status) {
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 const std::string& PageFile() {
   static const std::string path = [] {
     std::string p = "/tmp/kavelin_regex_bench_page_" + std::to_string(getpid()) + ".html";
@@ -67,19 +86,40 @@ void BM_RegexObjectListing(benchmark::State& state) {
   const std::string pattern = ListingPattern(kQuote);
   size_t bytes = 0;
   for (auto _ : state) {
+    const double begin = ProcessCpuSeconds();
     RegexObject re;
     re.Search(pattern, Page(), false, false, true, true);
     for (int i = 1; i <= re.MatchCount(); ++i)
       for (int k = 1; k <= 4; ++k) bytes += re.GroupText(i, k).size();
+    state.SetIterationTime(ProcessCpuSeconds() - begin);
     if (re.MatchCount() != 2000) state.SkipWithError("the listing pattern did not find 2000 notes");
   }
   benchmark::DoNotOptimize(bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Page().size()));
 }
-BENCHMARK(BM_RegexObjectListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RegexObjectListing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
 
-// Runs a program with its output thrown away; returns its exit status, or -signal.
-int RunQuietly(const std::vector<std::string>& args) {
+// The regex tester's road: a Qt text of a million words, every match and group read as a view.
+void BM_RegexSearchMillionMatches(benchmark::State& state) {
+  QString text;
+  text.reserve(8'000'000);
+  for (int i = 0; i < 1'000'000; ++i) text += QStringLiteral("w%1 ").arg(i % 1000);
+  const QString pattern = QStringLiteral("(\\w)(\\d+)");
+  qsizetype total = 0;
+  for (auto _ : state) {
+    const double begin = ProcessCpuSeconds();
+    auto matches = RegexSearch(pattern, text);
+    if (!matches || matches->MatchCount() != 1'000'000) state.SkipWithError("expected a million matches");
+    if (!matches) break;
+    for (int i = 1; i <= matches->MatchCount(); ++i) total += matches->GroupView(i, 2).size();
+    state.SetIterationTime(ProcessCpuSeconds() - begin);
+  }
+  benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_RegexSearchMillionMatches)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
+
+// Runs a program with its output thrown away; returns its exit status, or -signal, and its CPU time.
+int RunQuietly(const std::vector<std::string>& args, double& cpuSeconds) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -91,14 +131,16 @@ int RunQuietly(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return 127;
   int status = 0;
-  waitpid(pid, &status, 0);
+  cpuSeconds = WaitForChild(pid, status);
   return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 void BM_Pcre2grep(benchmark::State& state) {
   const std::vector<std::string> args = {"pcre2grep", "-o", "-i", "--", ListingPattern("\""), PageFile()};
   for (auto _ : state) {
-    int rc = RunQuietly(args);
+    double cpu = 0;
+    int rc = RunQuietly(args, cpu);
+    state.SetIterationTime(cpu);
     if (rc != 0) {
       state.SkipWithError(rc == 127 ? "pcre2grep is not installed (Debian: pcre2-utils)" : "pcre2grep failed");
       break;
@@ -106,7 +148,7 @@ void BM_Pcre2grep(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Page().size()));
 }
-BENCHMARK(BM_Pcre2grep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Pcre2grep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
 
 // The same search with std::wregex, in a child so that its stack overflow cannot take us down.
 void BM_StdWregex(benchmark::State& state) {
@@ -121,7 +163,7 @@ void BM_StdWregex(benchmark::State& state) {
       _exit(count == 2000 ? 0 : 1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    state.SetIterationTime(WaitForChild(pid, status));
     if (WIFSIGNALED(status)) {
       state.SkipWithError(("std::wregex crashed with signal " + std::to_string(WTERMSIG(status))).c_str());
       break;
@@ -132,7 +174,7 @@ void BM_StdWregex(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_StdWregex)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StdWregex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Collects the time per iteration of each benchmark to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -156,7 +198,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double ours = find("BM_RegexObjectListing");
     const double grep = find("BM_Pcre2grep");
     const double wregex = find("BM_StdWregex");
-    std::printf("\nListing pattern over a %.1f MB page of 2000 notes:\n", Page().size() / 1048576.0);
+    std::printf("\nListing pattern over a %.1f MB page of 2000 notes (CPU time per search):\n",
+                Page().size() / 1048576.0);
     if (ours > 0) std::printf("  RegexObject   %8.2f ms\n", ours * 1e3);
     if (grep > 0) std::printf("  pcre2grep -o  %8.2f ms   RegexObject / pcre2grep = %.2f (target <= 2)\n",
                               grep * 1e3, ours / grep);

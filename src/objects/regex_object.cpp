@@ -350,9 +350,13 @@ qsizetype RegexMatches::GroupLength(int match, int group) const {
   return spans_[static_cast<size_t>((match - 1) * (groups_ + 1) + group) * 2 + 1] - start;
 }
 
-std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subjectText,
-                                                RegexOptions options, const std::atomic<bool>* cancel,
-                                                QString* errorMessage) {
+namespace {
+
+// `subjectFromGbk`: the subject was decoded from GBK, so it holds no surrogate at all and the scans
+// for them can be skipped.
+std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QString& subjectText,
+                                               RegexOptions options, const std::atomic<bool>* cancel,
+                                               QString* errorMessage, bool subjectFromGbk) {
   const std::u16string translated =
       TranslatePattern(std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()),
                                            static_cast<size_t>(pattern.size())));
@@ -362,10 +366,11 @@ std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QS
   // An extra option, never OR'd into the compile options (its value there would be DOTALL).
   pcre2_set_compile_extra_options(compileContext.p, PCRE2_EXTRA_ALT_BSUX);
 
-  const QString subject = WellFormed(subjectText);
+  const QString subject = subjectFromGbk ? subjectText : WellFormed(subjectText);
   uint32_t flags = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
                    PCRE2_NEVER_BACKSLASH_C;
-  if (NeedsUtfMode(pattern, subject, options.caseSensitive)) flags |= PCRE2_UTF;
+  if (NeedsUtfMode(pattern, subjectFromGbk ? QStringView() : QStringView(subject), options.caseSensitive))
+    flags |= PCRE2_UTF;
   if (!options.caseSensitive) flags |= PCRE2_CASELESS;
   if (options.multiLine) flags |= PCRE2_MULTILINE;
 
@@ -431,6 +436,14 @@ std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QS
   return result;
 }
 
+}  // namespace
+
+std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subject,
+                                                RegexOptions options, const std::atomic<bool>* cancel,
+                                                QString* errorMessage) {
+  return SearchText(pattern, subject, options, cancel, errorMessage, false);
+}
+
 struct RegexObject::Result {
   std::shared_ptr<const RegexMatches> matches;
   RuntimeText subject;
@@ -464,7 +477,8 @@ bool RegexObject::Search(std::string_view pattern, std::string_view subject, boo
   options.caseSensitive = caseSensitive;
   options.multiLine = multiLine;
   options.global = global;
-  std::shared_ptr<const RegexMatches> matches = RegexSearch(GbkToQString(pattern_), GbkToQString(subject), options);
+  std::shared_ptr<const RegexMatches> matches =
+      SearchText(GbkToQString(pattern_), GbkToQString(subject), options, nullptr, nullptr, true);
   if (!matches) return false;
   auto result = std::make_shared<Result>();
   result->matches = std::move(matches);

@@ -99,16 +99,31 @@ bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
 namespace text_detail {
 
+template <bool kOffsets>
+size_t DecodeInto(const GbkTables& t, std::string_view gbk, char16_t* out, std::vector<uint32_t>* offsets) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+  const size_t size = gbk.size();
+  size_t n = 0;
+  size_t i = 0;
+  while (i < size) {
+    if constexpr (kOffsets) offsets->push_back(static_cast<uint32_t>(i));
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {  // most of a page is ASCII
+      out[n++] = b;
+      ++i;
+      continue;
+    }
+    size_t width = 1;
+    out[n++] = DecodeOne(t, gbk, i, width);
+    i += width;
+  }
+  if constexpr (kOffsets) offsets->push_back(static_cast<uint32_t>(size));
+  return n;
+}
+
 void DecodeGbk(std::string_view gbk, char16_t* out, size_t& units, std::vector<uint32_t>* offsets) {
   const GbkTables& t = Tables();
-  size_t n = 0;
-  size_t width = 1;
-  for (size_t i = 0; i < gbk.size(); i += width) {
-    if (offsets) offsets->push_back(static_cast<uint32_t>(i));
-    out[n++] = DecodeOne(t, gbk, i, width);
-  }
-  if (offsets) offsets->push_back(static_cast<uint32_t>(gbk.size()));
-  units = n;
+  units = offsets ? DecodeInto<true>(t, gbk, out, offsets) : DecodeInto<false>(t, gbk, out, nullptr);
 }
 
 void EncodeGbk(const char16_t* units, size_t count, std::string& out) {
