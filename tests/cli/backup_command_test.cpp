@@ -1,10 +1,26 @@
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "backup/background_backups.h"
+#include "backup/backup_window.h"
+#include "backup/backup_writer.h"
+#include "backup/dropped_file.h"
+#include "notes/feature_wiring.h"
+#include "notes/main_window.h"
 #include "support/local_http_server.h"
 #include "support/run_kavelin.h"
 #include "support/temp_home.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,6 +92,77 @@ TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
   }
   CommandRun unreadable = RunKavelin({"restore", dir.filePath("gone.ybf")}, {}, env_);
   EXPECT_EQ(unreadable.exitCode, 1);
+}
+
+// The backup items of the "扩展" menu and files dropped on the editor, in a started main window.
+class BackupMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDroppedFileStateForTesting();
+    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
+      messages_.push_back(request.text);
+      return kReminderOk;
+    });
+    qputenv("KAVELIN_TIME_URL", time_.BaseUrl().c_str());
+    window_ = std::make_unique<MainWindow>();
+    WireAppearance(*window_);
+    WireBackup(*window_);
+    window_->RunStartup();
+    window_->show();
+  }
+  void TearDown() override {
+    WaitForBackgroundBackups();
+    window_.reset();
+    SetMessageBoxHandlerForTesting({});
+    qunsetenv("KAVELIN_TIME_URL");
+  }
+
+  void DropOnEditor(const QString& path) {
+    QWidget* viewport = window_->editor()->viewport();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QPoint at(viewport->width() / 2, viewport->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+  }
+
+  TempHome home_;
+  LocalHttpServer time_{[](const TestHttpRequest&) {
+    return TestHttpResponse::Text("").Header("Date", "Thu, 29 Jul 2021 10:05:03 GMT");
+  }};
+  std::vector<QString> messages_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
+  QTemporaryDir tree;
+  WriteFileForTest(tree.filePath("a.txt"), "x");
+  QTemporaryDir dropped;
+  QString backup = dropped.filePath("folder.ybfs");
+  WriteFileForTest(backup, QByteArray::fromStdString(BuildBackup(tree.path())));
+  ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
+
+  DropOnEditor(backup);
+  EXPECT_EQ(ReadFileForTest(tree.filePath("a.txt")), "x");
+  EXPECT_EQ(messages_, std::vector<QString>{"数据恢复成功"});
+  EXPECT_TRUE(window_->editor()->toPlainText().isEmpty());
+}
+
+TEST_F(BackupMenu, ItemsMakeTheDataBackupAndOpenTheBackupWindow) {
+  window_->MenuItem("备份数据")->trigger();
+  WaitForBackgroundBackups();
+  EXPECT_TRUE(QFileInfo::exists(BackupFolder() + "2021年7月29日18时5分3秒.ybf"));
+
+  window_->MenuItem("备份其他")->trigger();
+  auto* backupWindow = window_->findChild<BackupWindow*>();
+  ASSERT_NE(backupWindow, nullptr);
+  EXPECT_TRUE(backupWindow->isVisible());
+  window_->MenuItem("备份其他")->trigger();
+  EXPECT_EQ(window_->findChildren<BackupWindow*>().size(), 1);
 }
 
 }  // namespace
