@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # Starts the program under Xvfb with a temporary home, waits for the main window, saves a PNG.
 # usage: scripts/screenshot.sh [path/to/kavelin] [out.png] [seconds to wait after the window shows]
+# SCREENSHOT_SETUP, when set, is a shell command run first with HOME pointing at the temporary home
+# (for example to put a few notes into "$HOME/Documents/morvek/soft/Kavelin/本地笔记/").
 set -euo pipefail
-exe=$(realpath "${1:-build/kavelin}")
-out=$(realpath -m "${2:-kavelin.png}")
-settle=${3:-2}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
 
-run_inside() {
-  export HOME="$home" XDG_CONFIG_HOME="$home/.config" LANG=C.UTF-8 KAVELIN_NO_UPDATE_CHECK=1
-  export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
+if [ "${1:-}" = "--inside" ]; then
+  # Runs under xvfb-run: start, wait for a visible window, grab the screen, end the program.
+  export LANG=C.UTF-8 KAVELIN_NO_UPDATE_CHECK=1 QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
   "$exe" & pid=$!
   for _ in $(seq 1 100); do
     if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then break; fi
@@ -20,8 +17,15 @@ run_inside() {
   import -window root "$out"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-}
-export -f run_inside
-export exe out settle home
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_inside
+  exit 0
+fi
+
+exe=$(realpath "${1:-build/kavelin}")
+out=$(realpath -m "${2:-kavelin.png}")
+settle=${3:-2}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export exe out settle HOME="$home" XDG_CONFIG_HOME="$home/.config"
+if [ -n "${SCREENSHOT_SETUP:-}" ]; then (cd "$home" && bash -c "$SCREENSHOT_SETUP"); fi
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$(realpath "$0")" --inside
 echo "$out"

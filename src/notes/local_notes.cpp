@@ -31,9 +31,7 @@ void LocalNotes::ListLocalNotes() {
     const int folded = QString::compare(a, b, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : a < b;
   });
-  view_.ClearNoteRows();
-  const QString folder = LocalNotesFolder();
-  for (const QString& name : names) view_.AppendNoteRow(folder, name);
+  view_.ShowNoteRows(LocalNotesFolder(), names);
   OpenCurrentNote();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What the local note store needs from the window that shows it. The main window implements it;
@@ -15,7 +16,8 @@ class NoteView {
   // True when the editor was changed since ShowNoteText or MarkSaved.
   virtual bool EditorEdited() const = 0;
   virtual void MarkSaved() = 0;
-  virtual void ClearNoteRows() = 0;
+  // Replaces every row by one row per file name of `folder`, in order.
+  virtual void ShowNoteRows(const QString& folder, const QStringList& fileNames) = 0;
   virtual void AppendNoteRow(const QString& folder, const QString& fileName) = 0;
   // Status bar part 0.
   virtual void ShowNoteName(const QString& name) = 0;

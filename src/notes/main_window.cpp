@@ -6,6 +6,7 @@
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
 #include "http/text/codecs.h"
+#include "notes/editor_status.h"
 #include "notes/local_notes.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -59,7 +61,16 @@ class MainWindowNoteView : public NoteView {
 
   bool EditorEdited() const override { return window_.editor()->document()->isModified(); }
   void MarkSaved() override { window_.editor()->document()->setModified(false); }
-  void ClearNoteRows() override { window_.noteList()->clear(); }
+  void ShowNoteRows(const QString& folder, const QStringList& fileNames) override {
+    QTreeWidget* list = window_.noteList();
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(fileNames.size());
+    for (const QString& name : fileNames) rows << new QTreeWidgetItem({folder, name});
+    list->addTopLevelItems(rows);  // one insertion for the whole list
+    list->setUpdatesEnabled(true);
+  }
 
   void AppendNoteRow(const QString& folder, const QString& fileName) override {
     auto* row = new QTreeWidgetItem({folder, fileName, QString(), QString()});
@@ -139,10 +150,10 @@ void MainWindow::BuildControls() {
   editor_->setObjectName(QStringLiteral("editor"));
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  statusTracker_ = new EditorStatusTracker(editor_);
 
-  resultsList_ = new QTreeWidget(central_);
+  resultsList_ = new QTreeView(central_);
   resultsList_->setObjectName(QStringLiteral("resultsList"));
-  resultsList_->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("匹配文本")});
   resultsList_->setRootIsDecorated(false);
   resultsList_->setContextMenuPolicy(Qt::CustomContextMenu);
   resultsList_->hide();
@@ -275,12 +286,20 @@ void MainWindow::ConnectOwnItems() {
   connect(MenuItem(QStringLiteral("新建文件")), &QAction::triggered, this, [this] {
     filling_ = true;
     notes_->NewNote();
+    HighlightCurrentNoteRow();
     filling_ = false;
   });
-  connect(MenuItem(QStringLiteral("打开文件")), &QAction::triggered, this, [this] { notes_->OpenExternalFile(); });
+  connect(MenuItem(QStringLiteral("打开文件")), &QAction::triggered, this, [this] {
+    filling_ = true;
+    notes_->OpenExternalFile();
+    noteList_->clearSelection();  // the file opened is not one of the listed notes
+    HighlightCurrentNoteRow();
+    filling_ = false;
+  });
   connect(MenuItem(QStringLiteral("删除文件")), &QAction::triggered, this, [this] {
     filling_ = true;
     notes_->DeleteCurrentNote();
+    HighlightCurrentNoteRow();
     filling_ = false;
   });
   connect(MenuItem(QStringLiteral("笔记目录")), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
@@ -343,8 +362,24 @@ void MainWindow::EnterLocalMode() {
   WriteSetting(keys::kNoteMode, QStringLiteral("0"));
   filling_ = true;
   notes_->ListLocalNotes();
+  HighlightCurrentNoteRow();
   filling_ = false;
   emit noteModeChanged(NoteMode::Local);
+}
+
+// Marks the row of the open note, as if the user had chosen it (nothing is saved or opened).
+void MainWindow::HighlightCurrentNoteRow() {
+  const QString path = notes_->currentPath();
+  const QString folder = FolderPartOfPath(path);
+  const QString name = path.mid(folder.size());
+  if (name.isEmpty()) return;
+  for (QTreeWidgetItem* row : noteList_->findItems(name, Qt::MatchExactly, 1)) {
+    if (row->text(0) == folder) {
+      noteList_->setCurrentItem(row);
+      noteList_->scrollToItem(row);
+      return;
+    }
+  }
 }
 
 void MainWindow::EnterCloudMode() {
@@ -358,12 +393,9 @@ void MainWindow::EnterCloudMode() {
 }
 
 void MainWindow::UpdateStatusFromEditor() {
-  // Both figures come from the document's own counters, so a keystroke costs the same on a large note.
-  const QTextDocument* document = editor_->document();
-  const int lineBreaks = document->blockCount() - 1;
-  const int length = document->characterCount() - 1 + lineBreaks;  // a line break counts as CR LF
-  statusParts_[0]->setText(QStringLiteral("长度：%1").arg(length));
-  statusParts_[1]->setText(QStringLiteral("行：%1").arg(editor_->textCursor().blockNumber() + 1));
+  const EditorStatus status = statusTracker_->Current();
+  statusParts_[0]->setText(QStringLiteral("长度：%1").arg(status.length));
+  statusParts_[1]->setText(QStringLiteral("行：%1").arg(status.line));
 }
 
 void MainWindow::OnNoteSelectionChanged() {

@@ -11,7 +11,9 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
+class QTreeView;
 class QTreeWidget;
+class EditorStatusTracker;
 class GlobalHotkey;
 class LocalNotes;
 class MainWindowNoteView;
@@ -59,7 +61,8 @@ class MainWindow : public QMainWindow {
   // Controls.
   QPlainTextEdit* editor() const { return editor_; }
   QTreeWidget* noteList() const { return noteList_; }        // columns "id", "笔记列表", "内容", "时间"
-  QTreeWidget* resultsList() const { return resultsList_; }  // "序号", "匹配文本"; hidden until used
+  // The regex tester's results, a model/view list so a million rows stay cheap; hidden until used.
+  QTreeView* resultsList() const { return resultsList_; }
   QLabel* statusPart(int part) const;                        // 0: length or note name; 1: caret line
   QTimer* musicTimer() const { return musicTimer_; }         // stopped until the player starts it
   QWidget* backgroundWindow() const { return backgroundWindow_; }  // null until created at start-up
@@ -120,6 +123,7 @@ class MainWindow : public QMainWindow {
   void EnterLocalMode();
   void EnterCloudMode();
   void SetModeTicks(NoteMode mode);
+  void HighlightCurrentNoteRow();
   void UpdateStatusFromEditor();
   void OnNoteSelectionChanged();
   void RunClosingSteps();
@@ -128,9 +132,10 @@ class MainWindow : public QMainWindow {
   QWidget* central_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
   QTreeWidget* noteList_ = nullptr;
-  QTreeWidget* resultsList_ = nullptr;
+  QTreeView* resultsList_ = nullptr;
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QTimer* musicTimer_ = nullptr;
+  EditorStatusTracker* statusTracker_ = nullptr;
   QWidget* backgroundWindow_ = nullptr;
   TranslationWindow* translationWindow_ = nullptr;
   std::map<QString, QAction*> items_;

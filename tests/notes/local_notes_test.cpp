@@ -17,7 +17,10 @@ class FakeView : public NoteView {
   }
   bool EditorEdited() const override { return edited; }
   void MarkSaved() override { edited = false; }
-  void ClearNoteRows() override { rows.clear(); }
+  void ShowNoteRows(const QString& folder, const QStringList& names) override {
+    rows.clear();
+    for (const QString& n : names) rows << folder + n;
+  }
   void AppendNoteRow(const QString& folder, const QString& fileName) override { rows << folder + fileName; }
   void ShowNoteName(const QString& n) override { name = n; }
   std::optional<QString> AskNoteName() override { return answerName; }

@@ -1,0 +1,220 @@
+// The main window on large notes and long lists, each against the bare Qt operation underneath:
+//   open a 20 MB GBK note into the editor      vs  QPlainTextEdit::setPlainText of the same text
+//   a keystroke in a 20 MB note                vs  a keystroke in an empty note
+//   list 10,000 local notes ("本地模式")       vs  a bare directory read of the same folder
+// Prints the ratio of each pair at the end.
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/folders.h"
+#include "http/text/codecs.h"
+#include "notes/main_window.h"
+#include "platform/file_io.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kBigNoteBytes = 20 * 1024 * 1024;
+constexpr int kManyNotes = 10000;
+
+// A GBK note of about 20 MB: Chinese and ASCII lines with CR LF.
+QByteArray BigGbkNote() {
+  static const QByteArray note = [] {
+    const RuntimeText line = QStringToGbk(QStringLiteral("第%1行：今天的会议记录 meeting notes, item %1\r\n"));
+    QByteArray out;
+    out.reserve(kBigNoteBytes + 256);
+    for (int i = 0; out.size() < kBigNoteBytes; ++i) {
+      QByteArray l(line.data(), static_cast<qsizetype>(line.size()));
+      l.replace("%1", QByteArray::number(i));
+      out += l;
+    }
+    return out;
+  }();
+  return note;
+}
+
+void WriteNote(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+QTreeWidgetItem* Row(MainWindow& window, const QString& name) {
+  return window.noteList()->findItems(name, Qt::MatchExactly, 1).value(0);
+}
+
+void BM_OpenBigNote(benchmark::State& state) {
+  WriteNote(LocalNotesFolder() + QStringLiteral("big.txt"), BigGbkNote());
+  WriteNote(LocalNotesFolder() + QStringLiteral("empty.txt"), QByteArray());
+  MainWindow window;
+  window.RunStartup();
+  window.show();
+  QTreeWidgetItem* big = Row(window, QStringLiteral("big.txt"));
+  QTreeWidgetItem* empty = Row(window, QStringLiteral("empty.txt"));
+  for (auto _ : state) {
+    window.noteList()->setCurrentItem(big);
+    QApplication::processEvents();
+    state.PauseTiming();
+    window.noteList()->setCurrentItem(empty);
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+void BM_BareSetPlainText(benchmark::State& state) {
+  const QString text = GbkToQString(std::string_view(BigGbkNote().constData(), BigGbkNote().size()))
+                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  MainWindow window;  // the same geometry and fonts as the real editor
+  window.show();
+  QPlainTextEdit* editor = window.editor();
+  for (auto _ : state) {
+    editor->setPlainText(text);
+    QApplication::processEvents();
+    state.PauseTiming();
+    editor->setPlainText(QString());
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+// A window showing the note "note.txt" (20 MB or empty) with the caret in its middle.
+std::unique_ptr<MainWindow> WindowOnNote(bool big) {
+  WriteNote(LocalNotesFolder() + QStringLiteral("note.txt"), big ? BigGbkNote() : QByteArray());
+  WriteSetting(keys::kCurrentNotePath, LocalNotesFolder() + QStringLiteral("note.txt"));
+  auto window = std::make_unique<MainWindow>();
+  window->RunStartup();
+  window->show();
+  QPlainTextEdit* editor = window->editor();
+  editor->setTextCursor(QTextCursor(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2)));
+  QApplication::processEvents();
+  return window;
+}
+
+// The window's own work per keystroke: the editor reports a caret move and a text change, and the
+// handler refreshes "长度：" and "行：".
+void KeystrokeHandler(benchmark::State& state, bool big) {
+  auto window = WindowOnNote(big);
+  QPlainTextEdit* editor = window->editor();
+  for (auto _ : state) {
+    emit editor->textChanged();
+    emit editor->cursorPositionChanged();
+  }
+}
+void BM_KeystrokeHandlerBigNote(benchmark::State& state) { KeystrokeHandler(state, true); }
+void BM_KeystrokeHandlerEmptyNote(benchmark::State& state) { KeystrokeHandler(state, false); }
+
+// A whole keystroke through the editor (type a character, erase it so the note keeps its size),
+// in the main window and in a bare editor holding the same text.
+void TypeAndErase(QPlainTextEdit* editor) {
+  QKeyEvent type(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(editor, &type);
+  QApplication::sendEvent(editor, &erase);
+  QApplication::processEvents();
+}
+
+void BM_TypingInWindowBigNote(benchmark::State& state) {
+  auto window = WindowOnNote(true);
+  for (auto _ : state) TypeAndErase(window->editor());
+  window->editor()->document()->setModified(false);
+}
+
+void BM_TypingInBareEditorBigNote(benchmark::State& state) {
+  QPlainTextEdit editor;
+  editor.resize(760, 480);
+  editor.setPlainText(GbkToQString(std::string_view(BigGbkNote().constData(), BigGbkNote().size()))
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  editor.show();
+  editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(editor.document()->blockCount() / 2)));
+  QApplication::processEvents();
+  for (auto _ : state) TypeAndErase(&editor);
+}
+
+void MakeManyNotes() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  for (int i = 0; i < kManyNotes; ++i)
+    WriteNote(LocalNotesFolder() + QStringLiteral("笔记%1.txt").arg(i), QByteArray("note"));
+}
+
+void BM_ListManyNotes(benchmark::State& state) {
+  MakeManyNotes();
+  WriteSetting(keys::kCurrentNotePath, QString());  // no note to open: the listing alone
+  MainWindow window;
+  window.RunStartup();
+  QAction* local = window.MenuItem(QStringLiteral("本地模式"));
+  for (auto _ : state) local->trigger();
+  state.counters["rows"] = window.noteList()->topLevelItemCount();
+}
+
+void BM_BareDirectoryRead(benchmark::State& state) {
+  MakeManyNotes();
+  for (auto _ : state) {
+    QStringList names = QDir(LocalNotesFolder()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    benchmark::DoNotOptimize(names);
+  }
+}
+
+BENCHMARK(BM_OpenBigNote)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_KeystrokeHandlerBigNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeHandlerEmptyNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypingInWindowBigNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingInBareEditorBigNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListManyNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDirectoryRead)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() /
+                                                                   benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  void PrintRatio(const char* what, const std::string& ours, const std::string& bare, double target) const {
+    auto a = seconds_.find(ours);
+    auto b = seconds_.find(bare);
+    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
+    std::printf("%-44s %6.2fx  (target <= %.2fx)  %s %.3f ms, %s %.3f ms\n", what, a->second / b->second, target,
+                ours.c_str(), a->second * 1e3, bare.c_str(), b->second * 1e3);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  QApplication app(argc, argv);
+  EnsureFolder(LocalNotesFolder());
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  reporter.PrintRatio("open a 20 MB GBK note / bare setPlainText", "BM_OpenBigNote/iterations:5",
+                      "BM_BareSetPlainText/iterations:5", 1.5);
+  reporter.PrintRatio("keystroke handler, 20 MB note / empty note", "BM_KeystrokeHandlerBigNote",
+                      "BM_KeystrokeHandlerEmptyNote", 1.2);
+  reporter.PrintRatio("typing in a 20 MB note, window / bare editor", "BM_TypingInWindowBigNote",
+                      "BM_TypingInBareEditorBigNote", 1.2);
+  reporter.PrintRatio("list 10,000 notes / bare directory read", "BM_ListManyNotes", "BM_BareDirectoryRead", 0);
+  benchmark::Shutdown();
+  return 0;
+}
