@@ -754,3 +754,9 @@ std::optional<RuntimeText> FormatJsonForDisplay(const RuntimeText& gbk) {
   if (!formatted) return std::nullopt;
   return QStringToGbk(*formatted);
 }
+
+std::optional<QString> FormatEditorTextAsJson(const QString& editorText) {
+  std::optional<RuntimeText> formatted = FormatJsonForDisplay(QStringToGbk(editorText));
+  if (!formatted) return std::nullopt;
+  return GbkToQString(*formatted);
+}

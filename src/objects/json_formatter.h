@@ -38,3 +38,6 @@ std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent = 4,
 // The "json解析" command on the editor's GBK text: indent 4, "{}" for empty text, nullopt for a
 // text that is not a valid expression.
 std::optional<RuntimeText> FormatJsonForDisplay(const RuntimeText& gbk);
+// The same for the editor's text as the window hands it on: it travels as GBK, like every text the
+// JSON feature handles, and comes back for the output window.
+std::optional<QString> FormatEditorTextAsJson(const QString& editorText);
