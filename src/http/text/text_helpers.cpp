@@ -178,8 +178,7 @@ RuntimeText NormaliseHeaderNames(std::string_view block) {
 RuntimeText HeaderValue(std::string_view block, std::string_view name) {
   const std::string marker = std::string(name) + ": ";
   for (const std::string& line : SplitText(block, "\r\n")) {
-    if (std::string_view(line).substr(0, name.size()) == name && line.size() >= name.size())
-      return TextRightOf(line, marker);
+    if (std::string_view(line).substr(0, name.size()) == name) return TextRightOf(line, marker);
   }
   return {};
 }
