@@ -14,15 +14,18 @@
 // validating pass, then one writing pass, with the layout and escapes of the json2 rules and members
 // in the engine's enumeration order (names that are array indices first, ascending; a repeated name
 // keeps its first place and its last value). Any other text is evaluated as a script expression by
-// a JsonObject and encoded by the engine. The one difference is deliberate: the native path writes
-// every number exactly as it was written, so formatting never changes a number (the engine rounds
-// integers past 2^53, writes 1.0 as 1 and 1e400 as null).
+// a JsonObject and encoded by the engine. The paths differ only where the engine falls short:
+// the native path writes every number exactly as it was written, so formatting never changes a
+// number (the engine rounds integers past 2^53, writes 1.0 as 1 and 1e400 as null), and it takes
+// what the engine's parser refuses in a valid JSON text (a raw U+2028 or U+2029 inside a string,
+// nesting deeper than a few thousand levels).
 
 // Receives the formatted text in pieces.
 using JsonWriteFunction = std::function<void(std::string_view)>;
 
 // Native path. Writes nothing and returns false when `utf8` is not strict JSON or holds a form this
-// path leaves to the engine (a member named __proto__, an escaped lone surrogate).
+// path leaves to the engine (an escaped lone surrogate, which has no UTF-8 form). `indent` is the
+// number of blanks per level (0: compact; at most 100).
 bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction& write);
 std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent);
 
