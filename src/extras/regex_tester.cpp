@@ -1,0 +1,66 @@
+#include "extras/regex_tester.h"
+
+#include "extras/regex_results_model.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTreeView>
+
+RegexTester::RegexTester(QTreeView* resultsList, QObject* parent)
+    : QObject(parent), list_(resultsList), model_(new RegexResultsModel(this)) {
+  list_->setModel(model_);
+  // A million rows of one line each: uniform heights keep scrolling and layout cheap.
+  list_->setUniformRowHeights(true);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->header()->setStretchLastSection(false);
+}
+
+RegexTester::~RegexTester() {
+  if (cancelCurrent_) *cancelCurrent_ = true;
+}
+
+void RegexTester::StartSearch(const QString& pattern, const QString& subject, const RegexOptions& options) {
+  if (cancelCurrent_) *cancelCurrent_ = true;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  cancelCurrent_ = cancel;
+  quint64 generation = ++generation_;
+  QPointer<RegexTester> self(this);
+  // The worker only computes; the rows are handed to the GUI thread through a queued call.
+  QThreadPool::globalInstance()->start([self, generation, pattern, subject, options, cancel] {
+    std::shared_ptr<const RegexMatches> matches = RegexSearch(pattern, subject, options, cancel.get());
+    if (*cancel) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self, generation, matches] {
+          if (self) self->ShowResult(generation, matches);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RegexTester::ShowResult(quint64 generation, std::shared_ptr<const RegexMatches> matches) {
+  if (generation != generation_) return;
+  if (place_) place_(list_);
+  model_->SetMatches(std::move(matches));
+  list_->show();
+  list_->raise();
+  // Column 0 keeps its width; the others fit their contents (the view measures the visible rows).
+  for (int c = 1; c < model_->columnCount(); ++c) list_->resizeColumnToContents(c);
+  emit searchFinished();
+}
+
+void RegexTester::HideResults() { list_->hide(); }
+
+QString RegexTester::SelectedRowText() const {
+  QModelIndex current = list_->currentIndex();
+  bool selected = current.isValid() && list_->selectionModel() && list_->selectionModel()->isRowSelected(current.row(), {});
+  return CopyRowText(*model_, selected ? current.row() : -1);
+}
+
+QString RegexTester::AllRowsText() const { return CopyAllText(*model_); }
+
+ResultsPlacement PlaceResults(int windowWidth, int windowHeight, int noteListWidth) {
+  return {noteListWidth, windowHeight - 300, windowWidth - noteListWidth, 240};
+}

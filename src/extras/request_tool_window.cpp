@@ -1,0 +1,153 @@
+#include "extras/request_tool_window.h"
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "http/request/tool_request.h"
+#include "http/text/codecs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+
+namespace {
+
+const QString kDefaultUrl = QStringLiteral("https://www.baidu.com/");
+const QString kDefaultHeaders = QStringLiteral(
+    "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400");
+
+// The editor hands its text on with CR LF line breaks, and so do these boxes.
+QString BoxText(const QPlainTextEdit* box) {
+  return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void SetBoxText(QPlainTextEdit* box, const QString& text) {
+  QString plain = text;
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  box->setPlainText(plain);
+}
+
+}  // namespace
+
+QString EscapeLines(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
+    else out += c;
+  }
+  return out;
+}
+
+QString UnescapeLines(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+      out += c;
+      continue;
+    }
+    QChar next = text[++i];
+    if (next == QLatin1Char('r')) out += QLatin1Char('\r');
+    else if (next == QLatin1Char('n')) out += QLatin1Char('\n');
+    else if (next == QLatin1Char('\\')) out += QLatin1Char('\\');
+    else out += c, out += next;  // not one of ours: kept as it stands
+  }
+  return out;
+}
+
+RequestToolInputs LoadRequestToolInputs() {
+  RequestToolInputs inputs;
+  inputs.method = SettingToInt(ReadNamedSetting(keys::kRequestMethod, QStringLiteral("0")));
+  inputs.cookie = UnescapeLines(ReadNamedSetting(keys::kRequestCookie));
+  inputs.body = UnescapeLines(ReadNamedSetting(keys::kRequestBody));
+  inputs.url = ReadNamedSetting(keys::kRequestUrl, kDefaultUrl);
+  inputs.headers = UnescapeLines(ReadNamedSetting(keys::kRequestHeaders, EscapeLines(kDefaultHeaders)));
+  return inputs;
+}
+
+void StoreRequestToolInputs(const RequestToolInputs& inputs) {
+  WriteNamedSetting(keys::kRequestMethod, QString::number(inputs.method));
+  WriteNamedSetting(keys::kRequestCookie, EscapeLines(inputs.cookie));
+  WriteNamedSetting(keys::kRequestBody, EscapeLines(inputs.body));
+  WriteNamedSetting(keys::kRequestUrl, inputs.url);
+  WriteNamedSetting(keys::kRequestHeaders, EscapeLines(inputs.headers));
+}
+
+RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const QString&)> showAnswer)
+    : QWidget(parent, Qt::Window),
+      showAnswer_(std::move(showAnswer)),
+      url_(new QLineEdit(this)),
+      method_(new QComboBox(this)),
+      body_(new QPlainTextEdit(this)),
+      cookie_(new QPlainTextEdit(this)),
+      headers_(new QPlainTextEdit(this)),
+      send_(new QPushButton(QStringLiteral("开始载入"), this)) {
+  setWindowTitle(QStringLiteral("网页设置"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  method_->addItems({QStringLiteral("Get"), QStringLiteral("POST")});
+  body_->setMaximumHeight(80);
+  cookie_->setMaximumHeight(60);
+  auto* form = new QFormLayout(this);
+  form->addRow(QStringLiteral("请求网址"), url_);
+  form->addRow(QStringLiteral("请求方式"), method_);
+  form->addRow(QStringLiteral("POST文本"), body_);
+  form->addRow(QStringLiteral("cookie"), cookie_);
+  form->addRow(QStringLiteral("Headers"), headers_);
+  form->addRow(send_);
+  resize(520, 420);
+  SetInputs(LoadRequestToolInputs());
+  connect(send_, &QPushButton::clicked, this, &RequestToolWindow::SendDebugRequest);
+}
+
+RequestToolInputs RequestToolWindow::Inputs() const {
+  return {url_->text(), method_->currentIndex(), BoxText(body_), BoxText(cookie_), BoxText(headers_)};
+}
+
+void RequestToolWindow::SetInputs(const RequestToolInputs& inputs) {
+  url_->setText(inputs.url);
+  method_->setCurrentIndex(inputs.method == 1 ? 1 : 0);
+  SetBoxText(body_, inputs.body);
+  SetBoxText(cookie_, inputs.cookie);
+  SetBoxText(headers_, inputs.headers);
+}
+
+void RequestToolWindow::SendDebugRequest() {
+  if (busy_) return;
+  busy_ = true;
+  send_->setEnabled(false);
+  RequestToolInputs in = Inputs();
+  RuntimeText url = QStringToGbk(in.url), body = QStringToGbk(in.body), cookie = QStringToGbk(in.cookie),
+              headers = QStringToGbk(in.headers);
+  QPointer<RequestToolWindow> self(this);
+  auto showAnswer = showAnswer_;
+  // A slow server must not freeze the windows: the request runs on a worker thread and only its
+  // answer text comes back to the GUI thread.
+  QThreadPool::globalInstance()->start([=] {
+    HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
+    QString answer = GbkToQString(result.text);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self, showAnswer, answer] {
+          if (showAnswer) showAnswer(answer);
+          if (!self) return;
+          self->busy_ = false;
+          self->send_->setEnabled(true);
+          emit self->answerShown();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RequestToolWindow::closeEvent(QCloseEvent* event) {
+  StoreRequestToolInputs(Inputs());
+  event->accept();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The five inputs of the web request tool.
+struct RequestToolInputs {
+  QString url;
+  int method = 0;  // 0 GET, 1 POST
+  QString body;
+  QString cookie;
+  QString headers;
+};
+
+// The remembered inputs, through the named settings path. Box texts with line breaks are stored with
+// "\r", "\n" and "\\" escapes, because a settings item holds one line.
+RequestToolInputs LoadRequestToolInputs();
+void StoreRequestToolInputs(const RequestToolInputs& inputs);
+QString EscapeLines(const QString& text);
+QString UnescapeLines(const QString& text);
+
+// The window "网页设置": address, method, body, cookie and header boxes and the button "开始载入". The
+// request runs on a worker thread while the window stays responsive; the answer text is handed to
+// `showAnswer` on the GUI thread (empty text when the request failed).
+class RequestToolWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  RequestToolWindow(QWidget* parent, std::function<void(const QString&)> showAnswer);
+
+  RequestToolInputs Inputs() const;
+  void SetInputs(const RequestToolInputs& inputs);
+  // "开始载入".
+  void SendDebugRequest();
+  bool busy() const { return busy_; }
+
+  QLineEdit* urlBox() const { return url_; }
+  QComboBox* methodList() const { return method_; }
+  QPlainTextEdit* bodyBox() const { return body_; }
+  QPlainTextEdit* cookieBox() const { return cookie_; }
+  QPlainTextEdit* headerBox() const { return headers_; }
+  QPushButton* sendButton() const { return send_; }
+
+ signals:
+  void answerShown();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::function<void(const QString&)> showAnswer_;
+  QLineEdit* url_;
+  QComboBox* method_;
+  QPlainTextEdit* body_;
+  QPlainTextEdit* cookie_;
+  QPlainTextEdit* headers_;
+  QPushButton* send_;
+  bool busy_ = false;
+};
