@@ -53,13 +53,16 @@ bool ReadSubject(const QString& file, QByteArray* bytes) {
 // Tabs and line breaks inside a match would break the one-line-per-match output: they are written
 // as \t, \r and \n (and a backslash as \\).
 void AppendEscaped(QString* line, QStringView text) {
-  for (QChar c : text) {
-    if (c == '\t') *line += QStringLiteral("\\t");
-    else if (c == '\r') *line += QStringLiteral("\\r");
-    else if (c == '\n') *line += QStringLiteral("\\n");
-    else if (c == '\\') *line += QStringLiteral("\\\\");
-    else *line += c;
+  qsizetype plain = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const char* escape = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : nullptr;
+    if (!escape) continue;
+    line->append(text.mid(plain, i - plain));
+    line->append(QLatin1String(escape));
+    plain = i + 1;
   }
+  line->append(text.mid(plain));
 }
 
 }  // namespace
@@ -83,22 +86,23 @@ int RunRegexCommand(const QStringList& args) {
                  (error.isEmpty() ? QStringLiteral("the search was stopped") : error).toUtf8().constData());
     return 1;
   }
-  QString line;
-  QByteArray out;
+  // Lines are gathered in large chunks and converted to UTF-8 a chunk at a time.
+  QString chunk;
+  auto flush = [&chunk] {
+    QByteArray bytes = chunk.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    chunk.clear();
+  };
   for (int i = 1; i <= matches->MatchCount(); ++i) {
-    line = QString::number(i);
+    chunk += QString::number(i);
     for (int g = 0; g <= matches->GroupCount(); ++g) {
-      line += QLatin1Char('\t');
-      AppendEscaped(&line, matches->GroupView(i, g));
+      chunk += QLatin1Char('\t');
+      AppendEscaped(&chunk, matches->GroupView(i, g));
     }
-    line += QLatin1Char('\n');
-    out += line.toUtf8();
-    if (out.size() > (1 << 20)) {
-      std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-      out.clear();
-    }
+    chunk += QLatin1Char('\n');
+    if (chunk.size() > (1 << 20)) flush();
   }
-  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  flush();
   std::fflush(stdout);
   return 0;
 }
