@@ -4,7 +4,7 @@ SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure sanitize bench screenshot clean
+.PHONY: run test build deps configure sanitize bench fuzz screenshot clean
 
 deps:
 	./scripts/install-deps.sh
@@ -31,10 +31,16 @@ sanitize: deps
 		ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	./scripts/install-deps.sh extras
 	./scripts/run-benchmarks.sh $(BUILD)
+
+# Every libFuzzer target for FUZZ_SECONDS each (clang, ASan, UBSan).
+FUZZ_SECONDS ?= 60
+fuzz:
+	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)/kavelin kavelin.png
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz-*

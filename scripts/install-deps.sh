@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs. Does nothing when all are present.
+# `install-deps.sh extras` also installs what the benchmarks' peer tools and the fuzzers need.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   fonts-noto-cjk
   openssl python3 ccache
 )
+if [ "${1:-}" = "extras" ]; then
+  packages+=(pcre2-utils jq nodejs clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
