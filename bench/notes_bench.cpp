@@ -1,6 +1,7 @@
 // The main window on large notes and long lists, each against the bare Qt operation underneath:
 //   open a 20 MB GBK note into the editor      vs  QPlainTextEdit::setPlainText of the same text
-//   a keystroke in a 20 MB note                vs  a keystroke in an empty note
+//   the keystroke handler on a 20 MB note      vs  on a note of one character
+//   typing in a 20 MB note in the window       vs  in a bare QPlainTextEdit
 //   list 10,000 local notes ("本地模式")       vs  a bare directory read of the same folder
 // Prints the ratio of each pair at the end.
 #include "app/settings/settings.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -87,31 +89,42 @@ void BM_BareSetPlainText(benchmark::State& state) {
   }
 }
 
-// A window showing the note "note.txt" (20 MB or empty) with the caret in its middle.
+// A window showing the note "note.txt" (20 MB or one character) with the caret in its middle.
+// The small note holds one character, so the caret can stand after it as it does in the large one.
 std::unique_ptr<MainWindow> WindowOnNote(bool big) {
-  WriteNote(LocalNotesFolder() + QStringLiteral("note.txt"), big ? BigGbkNote() : QByteArray());
+  WriteNote(LocalNotesFolder() + QStringLiteral("note.txt"), big ? BigGbkNote() : QByteArray("a"));
   WriteSetting(keys::kCurrentNotePath, LocalNotesFolder() + QStringLiteral("note.txt"));
   auto window = std::make_unique<MainWindow>();
   window->RunStartup();
   window->show();
   QPlainTextEdit* editor = window->editor();
-  editor->setTextCursor(QTextCursor(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2)));
+  QTextCursor caret(editor->document()->findBlockByNumber(editor->document()->blockCount() / 2));
+  caret.movePosition(QTextCursor::EndOfBlock);
+  editor->setTextCursor(caret);
   QApplication::processEvents();
   return window;
 }
 
-// The window's own work per keystroke: the editor reports a caret move and a text change, and the
-// handler refreshes "长度：" and "行：".
+// The window's own work per keystroke: the document reports a one-character change at the caret
+// (typed, then erased, so the figures move), the editor reports the text change and the caret move,
+// and the handler refreshes "长度：" and "行：". The editor's own insertion is left out here; the
+// typing benchmarks below time whole keystrokes.
 void KeystrokeHandler(benchmark::State& state, bool big) {
   auto window = WindowOnNote(big);
   QPlainTextEdit* editor = window->editor();
+  QTextDocument* document = editor->document();
+  const int caret = editor->textCursor().position();
+  bool typed = false;
   for (auto _ : state) {
+    emit document->contentsChange(caret, typed ? 1 : 0, typed ? 0 : 1);
     emit editor->textChanged();
     emit editor->cursorPositionChanged();
+    typed = !typed;
   }
+  benchmark::DoNotOptimize(window->statusPart(0)->text());
 }
 void BM_KeystrokeHandlerBigNote(benchmark::State& state) { KeystrokeHandler(state, true); }
-void BM_KeystrokeHandlerEmptyNote(benchmark::State& state) { KeystrokeHandler(state, false); }
+void BM_KeystrokeHandlerSmallNote(benchmark::State& state) { KeystrokeHandler(state, false); }
 
 // A whole keystroke through the editor (type a character, erase it so the note keeps its size),
 // in the main window and in a bare editor holding the same text.
@@ -169,7 +182,7 @@ void BM_BareDirectoryRead(benchmark::State& state) {
 BENCHMARK(BM_OpenBigNote)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_KeystrokeHandlerBigNote)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeHandlerEmptyNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeHandlerSmallNote)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypingInWindowBigNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingInBareEditorBigNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListManyNotes)->Unit(benchmark::kMillisecond);
@@ -210,8 +223,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   reporter.PrintRatio("open a 20 MB GBK note / bare setPlainText", "BM_OpenBigNote/iterations:5",
                       "BM_BareSetPlainText/iterations:5", 1.5);
-  reporter.PrintRatio("keystroke handler, 20 MB note / empty note", "BM_KeystrokeHandlerBigNote",
-                      "BM_KeystrokeHandlerEmptyNote", 1.2);
+  reporter.PrintRatio("keystroke handler, 20 MB note / 1-char note", "BM_KeystrokeHandlerBigNote",
+                      "BM_KeystrokeHandlerSmallNote", 1.2);
   reporter.PrintRatio("typing in a 20 MB note, window / bare editor", "BM_TypingInWindowBigNote",
                       "BM_TypingInBareEditorBigNote", 1.2);
   reporter.PrintRatio("list 10,000 notes / bare directory read", "BM_ListManyNotes", "BM_BareDirectoryRead", 0);

@@ -162,6 +162,7 @@ void MainWindow::BuildControls() {
     statusParts_[part] = new QLabel(this);
     statusParts_[part]->setObjectName(part == 0 ? QStringLiteral("statusPart0") : QStringLiteral("statusPart1"));
     statusParts_[part]->setMinimumWidth(part == 0 ? 220 : 120);
+    statusParts_[part]->setTextFormat(Qt::PlainText);  // no rich-text guess on every keystroke
     statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);
   }
 
@@ -393,9 +394,18 @@ void MainWindow::EnterCloudMode() {
 }
 
 void MainWindow::UpdateStatusFromEditor() {
+  // Each keystroke reports a text change and a caret move; a part is written only when its figure
+  // changed or someone else wrote to it since (the note name, a download message).
   const EditorStatus status = statusTracker_->Current();
-  statusParts_[0]->setText(QStringLiteral("长度：%1").arg(status.length));
-  statusParts_[1]->setText(QStringLiteral("行：%1").arg(status.line));
+  auto show = [this](int part, int figure, const QString& prefix) {
+    QLabel* label = statusParts_[part];
+    if (shownFigure_[part] == figure && label->text().constData() == shownText_[part].constData()) return;
+    shownFigure_[part] = figure;
+    shownText_[part] = prefix + QString::number(figure);
+    label->setText(shownText_[part]);
+  };
+  show(0, status.length, QStringLiteral("长度："));
+  show(1, status.line, QStringLiteral("行："));
 }
 
 void MainWindow::OnNoteSelectionChanged() {

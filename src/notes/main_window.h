@@ -138,6 +138,8 @@ class MainWindow : public QMainWindow {
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QTimer* musicTimer_ = nullptr;
   EditorStatusTracker* statusTracker_ = nullptr;
+  int shownFigure_[2] = {-1, -1};  // what the status parts show, to skip rewriting the same text
+  QString shownText_[2];
   QWidget* backgroundWindow_ = nullptr;
   TranslationWindow* translationWindow_ = nullptr;
   std::map<QString, QAction*> items_;

@@ -1,0 +1,102 @@
+// Start-up to an idle event loop: the program with 1,000 local notes present, against a bare Qt
+// Widgets window started the same way (a process that shows one window and ends once its event loop
+// is idle). Prints the ratio at the end.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString g_home;
+QString g_self;
+
+QString ProgramPath() {
+  return QFileInfo(g_self).absoluteDir().absoluteFilePath(QStringLiteral("../kavelin"));
+}
+
+QProcessEnvironment Environment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), g_home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), g_home + QStringLiteral("/.config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("KAVELIN_NO_UPDATE_CHECK"), QStringLiteral("1"));
+  env.insert(QStringLiteral("KAVELIN_QUIT_WHEN_IDLE"), QStringLiteral("1"));
+  env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  return env;
+}
+
+void RunToIdle(benchmark::State& state, const QString& program, const QStringList& arguments) {
+  for (auto _ : state) {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+      state.SkipWithError("the process did not end cleanly");
+      return;
+    }
+  }
+}
+
+void BM_ProgramStartup(benchmark::State& state) { RunToIdle(state, ProgramPath(), {}); }
+void BM_BareWindowStartup(benchmark::State& state) { RunToIdle(state, g_self, {QStringLiteral("--bare-window")}); }
+
+BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const double ms = run.GetAdjustedRealTime();
+      if (run.benchmark_name().rfind("BM_ProgramStartup", 0) == 0) program_ = ms;
+      if (run.benchmark_name().rfind("BM_BareWindowStartup", 0) == 0) bare_ = ms;
+    }
+  }
+  double program_ = 0;
+  double bare_ = 0;
+};
+
+int BareWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("bare"));
+  window.resize(960, 540);
+  window.show();
+  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+  QCoreApplication app(argc, argv);
+  g_self = QCoreApplication::applicationFilePath();
+  QTemporaryDir home;
+  g_home = home.path();
+  const QString notes = g_home + QStringLiteral("/Documents/morvek/soft/Kavelin/本地笔记/");
+  QDir().mkpath(notes);
+  for (int i = 0; i < 1000; ++i) {
+    QFile file(notes + QStringLiteral("笔记%1.txt").arg(i));
+    if (file.open(QIODevice::WriteOnly)) file.write("a short note\r\n");
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.bare_ > 0)
+    std::printf("\nstart-up to idle with 1,000 notes / bare window: %.2fx (target <= 1.50x)\n",
+                reporter.program_ / reporter.bare_);
+  benchmark::Shutdown();
+  return 0;
+}
