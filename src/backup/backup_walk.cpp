@@ -1,6 +1,7 @@
 #include "backup/backup_walk.h"
 
 #include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
 
 #include <QFile>
 #include <QStringList>
@@ -83,8 +84,8 @@ BackupFileList ListBackupFiles(const QString& root, const QString& masks) {
   // A mask is applied once per file, but the same file listed under two masks is listed twice, as a
   // search per mask would find it.
   std::vector<std::string> maskList;
-  for (const QString& mask : masks.split(QLatin1Char('|')))
-    if (!mask.isEmpty()) maskList.push_back(QFile::encodeName(mask).toStdString());
+  for (const QString& mask : SplitText(QStringView(masks), u"|", EmptyPieces::DropAll))
+    maskList.push_back(QFile::encodeName(mask).toStdString());
 
   // Depth first without recursion, so a very deep tree cannot exhaust the stack.
   struct Frame {

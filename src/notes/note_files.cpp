@@ -1,6 +1,7 @@
 #include "notes/note_files.h"
 
 #include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,11 +14,7 @@ namespace {
 // The pieces of a "|"-separated pattern text: an empty piece between two separators counts, an empty
 // last piece is dropped; a pattern that is empty matches nothing, so it is left out here.
 QStringList SplitPatterns(const QString& patterns) {
-  QStringList out;
-  for (const QString& piece : patterns.split(QLatin1Char('|'))) {
-    if (!piece.isEmpty()) out << piece;
-  }
-  return out;
+  return SplitText(QStringView(patterns), u"|", EmptyPieces::DropAll);
 }
 
 void CollectFiles(const QString& folder, const QStringList& patterns, QStringList& result, bool withPath) {

@@ -1,6 +1,7 @@
 #include "objects/json_script_object.h"
 
 #include "http/text/codecs.h"
+#include "http/text/text_helpers.h"
 #include "objects/json_encoder.h"
 #include "objects/script_engine.h"
 
@@ -81,15 +82,10 @@ int TruncateToInt(double number) {
   return static_cast<int>(number);
 }
 
-// Cuts `text` at each separator; an empty last piece is dropped, an empty text gives no pieces.
-std::vector<RuntimeText> SplitText(const QString& text, const QString& separator) {
+// The engine's joined texts cut by the program's one splitting rule, as GBK pieces.
+std::vector<RuntimeText> SplitToGbk(const QString& text, const QString& separator) {
   std::vector<RuntimeText> pieces;
-  if (text.isEmpty()) return pieces;
-  const QStringList parts = text.split(separator);
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    if (i == parts.size() - 1 && parts[i].isEmpty()) break;
-    pieces.push_back(QStringToGbk(parts[i]));
-  }
+  for (const QString& part : SplitText(QStringView(text), QStringView(separator))) pieces.push_back(QStringToGbk(part));
   return pieces;
 }
 
@@ -278,7 +274,7 @@ int JsonScriptObject::KeyNames(std::vector<RuntimeText>& names, const RuntimeTex
   names.clear();
   if (!engine_) return 0;
   ScriptOutcome all = Run(engine_, QStringLiteral("get__name_All(") + Resolved(*this, path) + u')');
-  if (all.ok) names = SplitText(ScriptValueToText(all.value), QStringLiteral("\r\n"));
+  if (all.ok) names = SplitToGbk(ScriptValueToText(all.value), QStringLiteral("\r\n"));
   return static_cast<int>(names.size());
 }
 
@@ -362,6 +358,6 @@ int JsonScriptObject::AllValues(std::vector<RuntimeText>& values, const RuntimeT
     return 0;
   }
   ScriptOutcome joined = Run(engine_, QStringLiteral("str_all.join('") + separator + QStringLiteral("')"));
-  if (joined.ok) values = SplitText(ScriptValueToText(joined.value), separator);
+  if (joined.ok) values = SplitToGbk(ScriptValueToText(joined.value), separator);
   return static_cast<int>(values.size());
 }
