@@ -1,0 +1,129 @@
+// Shift+Q on a real X server: the program re-runs itself under `xvfb-run -a` and presses keys with
+// xdotool. Without Xvfb or xdotool on the machine it reports a skip.
+#include "app/settings/settings.h"
+#include "notes/main_window.h"
+#include "platform/hotkey.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+
+constexpr char kInsideVariable[] = "KAVELIN_HOTKEY_TEST_UNDER_XVFB";
+
+void Press(const char* keys) { QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", keys}), 0); }
+
+// Another X client holding Shift+Q, as a program that took the key first would.
+class OtherClientGrab {
+ public:
+  OtherClientGrab() : connection_(xcb_connect(nullptr, nullptr)) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_q);
+    keycode_ = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    xcb_grab_key(connection_, 1, root_, XCB_MOD_MASK_SHIFT, keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_aux_sync();
+  }
+  ~OtherClientGrab() { xcb_disconnect(connection_); }
+
+ private:
+  void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0;
+  xcb_keycode_t keycode_ = 0;
+};
+
+}  // namespace
+
+class HotkeyX11Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shiftQReachesTheGrabInEveryLockState() {
+    GlobalHotkey hotkey;
+    const int id = hotkey.Register(Qt::Key_Q, Qt::ShiftModifier);
+    QVERIFY(id > 0);
+    QSignalSpy spy(&hotkey, &GlobalHotkey::activated);
+    Press("shift+q");
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), id);
+    Press("q");  // without Shift: not the hotkey
+    Press("Num_Lock");
+    Press("shift+q");
+    Press("Num_Lock");
+    QTRY_COMPARE(spy.count(), 2);
+    QTest::qWait(100);
+    QCOMPARE(spy.count(), 2);
+  }
+
+  void aKeyTakenByAnotherProgramGivesZero() {
+    OtherClientGrab other;
+    GlobalHotkey hotkey;
+    QCOMPARE(hotkey.Register(Qt::Key_Q, Qt::ShiftModifier), 0);
+  }
+
+  void theReleasedKeyCanBeTakenAgain() {
+    {
+      GlobalHotkey first;
+      QVERIFY(first.Register(Qt::Key_Q, Qt::ShiftModifier) > 0);
+    }
+    GlobalHotkey second;
+    QVERIFY(second.Register(Qt::Key_Q, Qt::ShiftModifier) > 0);
+  }
+
+  void shiftQHidesAndShowsTheMainWindowAndBackground() {
+    TempHome home;
+    MainWindow window;
+    QWidget* background = nullptr;
+    window.hooks().createBackgroundWindow = [&background](QWidget* parent) {
+      background = new QWidget(parent, Qt::Window | Qt::FramelessWindowHint);
+      return background;
+    };
+    window.RunStartup();
+    QVERIFY(window.hotkeyId() > 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Press("shift+q");
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(!background->isVisible());
+    Press("shift+q");
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(background->isVisible());
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet(kInsideVariable)) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+      std::printf("SKIP: xvfb-run or xdotool is missing\n");
+      return 0;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList arguments{QStringLiteral("-a"), QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    run.start(xvfbRun, arguments);
+    if (!run.waitForFinished(300000)) return 1;
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+  }
+  QApplication app(argc, argv);
+  HotkeyX11Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hotkey_x11.moc"
