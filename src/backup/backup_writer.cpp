@@ -2,6 +2,7 @@
 
 #include "app/shell/folders.h"
 #include "backup/backup_format.h"
+#include "backup/conveyor.h"
 #include "backup/rc4.h"
 #include "backup/staged_file.h"
 #include "platform/special_folders.h"
@@ -16,56 +17,59 @@
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
 
-// Gathers the plain stream in a fixed buffer and hands it on enciphered, one full buffer at a time.
-class CipherBuffer {
+// Gathers the plain stream into the conveyor's buffers, handing each on when it is full.
+class StreamFiller {
  public:
-  CipherBuffer(std::string_view key, const BackupOutput& output)
-      : cipher_(EffectiveBackupKey(key)), output_(output), data_(new char[kChunkSize]) {}
+  explicit StreamFiller(Conveyor& conveyor) : conveyor_(conveyor) {}
+  ~StreamFiller() {
+    if (buffer_) conveyor_.Release(buffer_);
+  }
 
   bool Append(std::string_view bytes) {
     while (!bytes.empty()) {
-      if (used_ == kChunkSize && !Flush()) return false;
-      std::size_t take = std::min(bytes.size(), kChunkSize - used_);
-      std::memcpy(data_.get() + used_, bytes.data(), take);
+      std::size_t room = 0;
+      char* into = Room(&room);
+      if (!into) return false;
+      std::size_t take = std::min(bytes.size(), room);
+      std::memcpy(into, bytes.data(), take);
       used_ += take;
       bytes.remove_prefix(take);
     }
     return true;
   }
 
-  // Free space at the end of the buffer for the caller to read into (never empty).
+  // Free space at the end of the current buffer (never empty); null once the conveyor stopped.
   char* Room(std::size_t* size) {
-    if (used_ == kChunkSize) Flush();
-    *size = kChunkSize - used_;
-    return data_.get() + used_;
+    if (buffer_ && used_ == conveyor_.bufferSize()) Flush();
+    if (!buffer_) {
+      buffer_ = conveyor_.Acquire();
+      used_ = 0;
+      if (!buffer_) return nullptr;
+    }
+    *size = conveyor_.bufferSize() - used_;
+    return buffer_ + used_;
   }
   void Added(std::size_t size) { used_ += size; }
 
-  bool Flush() {
-    if (failed_) return false;
-    if (used_ == 0) return true;
-    cipher_.Apply(data_.get(), used_);
-    if (!output_(data_.get(), used_)) failed_ = true;
+  void Flush() {
+    if (!buffer_) return;
+    conveyor_.Submit(buffer_, used_);
+    buffer_ = nullptr;
     used_ = 0;
-    return !failed_;
   }
-  bool failed() const { return failed_; }
 
  private:
-  Rc4 cipher_;
-  const BackupOutput& output_;
-  std::unique_ptr<char[]> data_;
+  Conveyor& conveyor_;
+  char* buffer_ = nullptr;
   std::size_t used_ = 0;
-  bool failed_ = false;
 };
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 // Appends the file's bytes as they are read now; nothing when it cannot be opened as a regular file
 // (a pipe or a device would block or never end). A read error ends the content where it stopped.
-bool AppendFileContent(const std::string& path, CipherBuffer& buffer, const std::atomic<bool>* cancel) {
+bool AppendFileContent(const std::string& path, StreamFiller& buffer, const std::atomic<bool>* cancel) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return true;
   struct stat info;
@@ -78,7 +82,7 @@ bool AppendFileContent(const std::string& path, CipherBuffer& buffer, const std:
   for (;;) {
     std::size_t room = 0;
     char* into = buffer.Room(&room);
-    if (buffer.failed() || Cancelled(cancel)) {
+    if (!into || Cancelled(cancel)) {
       ok = false;
       break;
     }
@@ -101,14 +105,23 @@ std::string NativeFolder(const QString& folder) {
 
 bool WriteBackupStream(const BackupFileList& files, std::string_view key, const BackupOutput& output,
                        const std::atomic<bool>* cancel) {
-  CipherBuffer buffer(key, output);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (Cancelled(cancel)) return false;
-    if (!buffer.Append(files.storedPath(i)) || !buffer.Append(kNameSeparator)) return false;
-    if (!AppendFileContent(files.nativePath(i), buffer, cancel)) return false;
-    if (!buffer.Append(kRecordSeparator)) return false;
+  // Reading here, enciphering and writing on threads of their own.
+  Rc4 cipher(EffectiveBackupKey(key));
+  Conveyor conveyor({[&cipher](char* data, std::size_t size) {
+                       cipher.Apply(data, size);
+                       return true;
+                     },
+                     [&output](char* data, std::size_t size) { return size == 0 || output(data, size); }});
+  bool ok = true;
+  {
+    StreamFiller stream(conveyor);
+    for (std::size_t i = 0; ok && i < files.size(); ++i) {
+      ok = !Cancelled(cancel) && stream.Append(files.storedPath(i)) && stream.Append(kNameSeparator) &&
+           AppendFileContent(files.nativePath(i), stream, cancel) && stream.Append(kRecordSeparator);
+    }
+    if (ok) stream.Flush();
   }
-  return buffer.Flush();
+  return conveyor.Finish() && ok;
 }
 
 RuntimeBytes BuildBackup(const QString& root, const QString& masks, std::string_view key) {

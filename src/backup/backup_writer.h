@@ -11,11 +11,13 @@
 #include <functional>
 #include <string_view>
 
-// Receives the enciphered backup in pieces, in order; returns false to stop the backup.
+// Receives the enciphered backup in pieces, in order, on a thread of the writer's own; returns false
+// to stop the backup.
 using BackupOutput = std::function<bool(const char* data, std::size_t size)>;
 
 // Packs the listed files into records and hands the enciphered stream to `output` in pieces, reading
-// every file in chunks so memory stays small whatever the sizes. A file that cannot be opened (gone
+// every file in chunks so memory stays small whatever the sizes. Reading, enciphering and `output`
+// run at the same time on three threads; the call returns when `output` has had everything. A file that cannot be opened (gone
 // since the listing, no permission, not a regular file) is packed with empty content. `key` empty
 // means the backup key. False when `output` refused a piece or `cancel` was set.
 bool WriteBackupStream(const BackupFileList& files, std::string_view key, const BackupOutput& output,

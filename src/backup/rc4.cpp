@@ -1,6 +1,5 @@
 #include "backup/rc4.h"
 
-#include <bit>
 #include <cstring>
 
 Rc4::Rc4(std::string_view key) {
@@ -21,33 +20,26 @@ void Rc4::Apply(char* data, std::size_t size) {
   std::uint32_t* s = state_;
   std::uint32_t i = i_;
   std::uint32_t j = j_;
-  auto next = [&]() -> std::uint64_t {
+  unsigned char* out = reinterpret_cast<unsigned char*>(data);
+  // One keystream byte per step; four steps per round keep the loop overhead out of the way (this
+  // form runs faster than gathering the keystream into words first).
+  auto step = [&](std::size_t at) {
     i = (i + 1) & 0xFF;
     std::uint32_t si = s[i];
     j = (j + si) & 0xFF;
     std::uint32_t sj = s[j];
     s[i] = sj;
     s[j] = si;
-    return s[(si + sj) & 0xFF];
+    out[at] ^= static_cast<unsigned char>(s[(si + sj) & 0xFF]);
   };
   std::size_t n = 0;
-  // Eight keystream bytes gathered into one word and XORed at once.
-  for (; n + 8 <= size; n += 8) {
-    std::uint64_t k = next();
-    k |= next() << 8;
-    k |= next() << 16;
-    k |= next() << 24;
-    k |= next() << 32;
-    k |= next() << 40;
-    k |= next() << 48;
-    k |= next() << 56;
-    std::uint64_t word;
-    std::memcpy(&word, data + n, 8);
-    if constexpr (std::endian::native == std::endian::big) k = __builtin_bswap64(k);
-    word ^= k;
-    std::memcpy(data + n, &word, 8);
+  for (; n + 4 <= size; n += 4) {
+    step(n);
+    step(n + 1);
+    step(n + 2);
+    step(n + 3);
   }
-  for (; n < size; ++n) data[n] = static_cast<char>(static_cast<unsigned char>(data[n]) ^ next());
+  for (; n < size; ++n) step(n);
   i_ = i;
   j_ = j;
 }

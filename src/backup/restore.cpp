@@ -1,5 +1,6 @@
 #include "backup/restore.h"
 
+#include "backup/conveyor.h"
 #include "backup/rc4.h"
 #include "backup/staged_file.h"
 #include "http/text/codecs.h"
@@ -102,7 +103,6 @@ std::optional<std::string> RestorablePath(std::string_view storedPath) {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
 // Contents up to this size are held until their record is known to be whole; larger ones go to a
 // staged file as they arrive.
 constexpr std::size_t kHeldContentLimit = 1 << 20;
@@ -149,7 +149,10 @@ class RestoreFileWriter final : public RestoreRecordSink {
   bool Finish(bool keep) override {
     if (!target_) return false;
     bool ok = keep && !broken_ && (staged_.isStaged() || Stage());
-    if (ok) ok = RememberDevice() && staged_.Close();
+    if (ok) {
+      staged_.StartWriteBack();
+      ok = RememberDevice() && staged_.Close();
+    }
     if (!ok) {
       staged_.Discard();
       RemoveCreatedFolders();
@@ -246,18 +249,30 @@ class RestoreFileWriter final : public RestoreRecordSink {
   std::size_t written_ = 0;
 };
 
-// Deciphers in chunks and feeds the reader; `read` fills a buffer and returns how many bytes it gave
-// (0 at the end).
+// Reads in chunks here, deciphers and feeds the reader on threads of their own; `read` fills a buffer
+// and returns how many bytes it gave (0 at the end).
 template <typename ReadFn>
 RestoreReport RestoreStream(std::string_view key, ReadFn read) {
   RestoreFileWriter writer;
   BackupRecordReader reader(writer);
   Rc4 cipher(EffectiveBackupKey(key));
-  std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-  while (std::size_t got = read(buffer.get(), kChunkSize)) {
-    cipher.Apply(buffer.get(), got);
-    reader.Feed(std::string_view(buffer.get(), got));
+  Conveyor conveyor({[&cipher](char* data, std::size_t size) {
+                       cipher.Apply(data, size);
+                       return true;
+                     },
+                     [&reader](char* data, std::size_t size) {
+                       reader.Feed(std::string_view(data, size));
+                       return true;
+                     }});
+  while (char* buffer = conveyor.Acquire()) {
+    std::size_t got = read(buffer, conveyor.bufferSize());
+    if (got == 0) {
+      conveyor.Release(buffer);
+      break;
+    }
+    conveyor.Submit(buffer, got);
   }
+  conveyor.Finish();
   reader.Finish();
   writer.FlushBatch();
   return RestoreReport{writer.written(), reader.pieces() - writer.written()};

@@ -27,6 +27,8 @@ StagedFile::~StagedFile() { Discard(); }
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       failed_(other.failed_),
+      written_(other.written_),
+      writeBackStart_(other.writeBackStart_),
       folder_(std::move(other.folder_)),
       tempPath_(std::move(other.tempPath_)) {}
 
@@ -35,6 +37,8 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     Discard();
     fd_ = std::exchange(other.fd_, -1);
     failed_ = other.failed_;
+    written_ = other.written_;
+    writeBackStart_ = other.writeBackStart_;
     folder_ = std::move(other.folder_);
     tempPath_ = std::move(other.tempPath_);
   }
@@ -44,6 +48,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string& keepModeOf) {
   Discard();
   failed_ = false;
+  written_ = writeBackStart_ = 0;
   folder_ = folder;
   struct stat existing;
   bool keep = !keepModeOf.empty() && ::stat(keepModeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -71,8 +76,21 @@ bool StagedFile::Write(const char* data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
   }
+  // A large file goes to disk as it comes, so the final flush has little left to wait for.
+  constexpr std::uint64_t kWriteBackStep = 8 << 20;
+  if (written_ - writeBackStart_ >= kWriteBackStep) StartWriteBack();
   return true;
+}
+
+void StagedFile::StartWriteBack() {
+  if (fd_ < 0 || written_ == writeBackStart_) return;
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd_, static_cast<off_t>(writeBackStart_), static_cast<off_t>(written_ - writeBackStart_),
+                    SYNC_FILE_RANGE_WRITE);
+#endif
+  writeBackStart_ = written_;
 }
 
 bool StagedFile::Sync() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -30,6 +31,9 @@ class StagedFile {
   bool Write(const char* data, std::size_t size);
   bool failed() const { return failed_; }
 
+  // Starts writing every byte written so far to disk without waiting for it, so that a later flush
+  // (Sync or SyncFileSystemOf) finds the work done.
+  void StartWriteBack();
   // Closes the temporary without committing it yet (it can still be committed or discarded), so many
   // staged files do not hold many descriptors.
   bool Close();
@@ -47,6 +51,8 @@ class StagedFile {
  private:
   int fd_ = -1;
   bool failed_ = false;
+  std::uint64_t written_ = 0;
+  std::uint64_t writeBackStart_ = 0;  // first byte whose write to disk was not started yet
   std::string folder_;
   std::string tempPath_;
 };

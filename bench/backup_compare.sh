@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Folder backup and restore of a generated tree (10,000 files, 1 GB) with `kavelin backup DIR` and
+# `kavelin restore FILE`, against `tar -cf - DIR | openssl enc -rc4` and its reverse on the same tree:
+# median wall time of three runs, ratios, and the peak memory of each side.
+# Targets: backup at most 0.7x the pipeline's time, restore at most 1.0x, peak memory under 64 MB.
+# Usage: bench/backup_compare.sh [BUILD_DIR] [FILES] [BYTES_PER_FILE]
+set -euo pipefail
+build=${1:-build}
+files=${2:-10000}
+bytes=${3:-100000}
+kavelin=$(cd "$build" && pwd)/kavelin
+[ -x "$kavelin" ] || { echo "no kavelin in $build" >&2; exit 1; }
+command -v openssl > /dev/null || { echo "openssl is needed" >&2; exit 1; }
+openssl_rc4=(openssl enc -rc4 -provider legacy -provider default -nosalt -K 71616e726978)
+echo | "${openssl_rc4[@]}" > /dev/null 2>&1 || { echo "openssl has no RC4 (legacy provider)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/backup-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Desktop" "$work/tree"
+
+# 100 folders of random files, so neither side can compress or skip anything.
+folders=100
+per_folder=$(( (files + folders - 1) / folders ))
+made=0
+for ((d = 0; d < folders && made < files; d++)); do
+  count=$(( files - made < per_folder ? files - made : per_folder ))
+  mkdir -p "$work/tree/folder$d"
+  head -c $(( count * bytes )) /dev/urandom | split -b "$bytes" -d -a 4 - "$work/tree/folder$d/file"
+  made=$(( made + count ))
+done
+(cd "$work/tree" && find . -type f | sort | xargs md5sum) > "$work/sums"
+sync
+
+python3 - "$kavelin" "$work" "$files" "$bytes" "${openssl_rc4[@]}" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+
+kavelin, work, files, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+rc4 = " ".join(sys.argv[5:])
+tree = os.path.join(work, "tree")
+desktop = os.path.join(work, "home", "Desktop")
+pipe_file = os.path.join(work, "pipeline.rc4")
+env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_CONFIG_HOME=os.path.join(work, "home", ".config"),
+           KAVELIN_TIME_URL="http://127.0.0.1:9")  # nothing listens: the fallback name, no waiting
+
+def run(argv, shell=False):
+    """Wall time in seconds and peak resident set in bytes of one run (the largest process of a pipeline)."""
+    subprocess.run(["sync"])
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, shell=shell, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit("failed: %s\n%s" % (argv, process.stderr.read().decode(errors="replace")))
+    return elapsed, usage.ru_maxrss * 1024
+
+def backup_file():
+    names = [n for n in os.listdir(desktop) if n.endswith(".ybfs")]
+    return os.path.join(desktop, names[0]) if names else None
+
+def clear_outputs():
+    for name in os.listdir(desktop):
+        os.remove(os.path.join(desktop, name))
+    if os.path.exists(pipe_file):
+        os.remove(pipe_file)
+
+def verify_tree():
+    result = subprocess.run("cd %s && md5sum --quiet -c %s" % (tree, os.path.join(work, "sums")), shell=True)
+    if result.returncode != 0:
+        sys.exit("the restored tree differs from the original")
+
+results = {"backup": ([], []), "restore": ([], [])}
+peaks = {"backup": [0, 0], "restore": [0, 0]}
+for round in range(3):
+    clear_outputs()
+    t, m = run([kavelin, "backup", tree])
+    results["backup"][0].append(t); peaks["backup"][0] = max(peaks["backup"][0], m)
+    t, m = run("tar -cf - -C %s tree | %s -out %s 2>/dev/null" % (work, rc4, pipe_file), shell=True)
+    results["backup"][1].append(t); peaks["backup"][1] = max(peaks["backup"][1], m)
+    if round == 0 and os.path.getsize(backup_file()) < files * size:
+        sys.exit("the backup is too small")
+
+    shutil.rmtree(tree)
+    t, m = run([kavelin, "restore", backup_file()])
+    results["restore"][0].append(t); peaks["restore"][0] = max(peaks["restore"][0], m)
+    if round == 0:
+        verify_tree()
+    shutil.rmtree(tree)
+    t, m = run("%s -d -in %s 2>/dev/null | tar -xf - -C %s" % (rc4, pipe_file, work), shell=True)
+    results["restore"][1].append(t); peaks["restore"][1] = max(peaks["restore"][1], m)
+    if round == 0:
+        verify_tree()
+
+for step in ("backup", "restore"):
+    print("%-8s runs: kavelin %s | tar+openssl %s" % (step, " ".join("%.2f" % t for t in results[step][0]),
+                                                     " ".join("%.2f" % t for t in results[step][1])))
+mb = files * size / 1e6
+print("tree: %d files, %.0f MB" % (files, mb))
+targets = {"backup": 0.7, "restore": 1.0}
+for step in ("backup", "restore"):
+    ours, theirs = (statistics.median(v) for v in results[step])
+    ratio = ours / theirs
+    print("%-8s kavelin %6.2f s %7.1f MB/s peak %5.1f MB | tar+openssl %6.2f s peak %5.1f MB | ratio %.2f (target <= %.1f) %s"
+          % (step, ours, mb / ours, peaks[step][0] / 2**20, theirs, peaks[step][1] / 2**20, ratio, targets[step],
+             "ok" if ratio <= targets[step] and peaks[step][0] < 64 * 2**20 else "MISSED"))
+PY
