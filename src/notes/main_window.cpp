@@ -32,6 +32,11 @@
 
 namespace {
 
+// Writes a settings item unless it already holds the value: every write replaces and syncs the file.
+void StoreSetting(const QString& key, const QString& value) {
+  if (!HasSetting(key) || ReadSetting(key) != value) WriteSetting(key, value);
+}
+
 constexpr int kDesignListWidth = 200;  // the note list as the window first shows it
 constexpr int kShownListWidth = 120;   // "列表显隐" ticked again
 constexpr int kDesignWidth = 960;
@@ -360,7 +365,7 @@ void MainWindow::ListLocalNotes() {
 
 void MainWindow::EnterLocalMode() {
   SetModeTicks(NoteMode::Local);
-  WriteSetting(keys::kNoteMode, QStringLiteral("0"));
+  StoreSetting(keys::kNoteMode, QStringLiteral("0"));
   filling_ = true;
   notes_->ListLocalNotes();
   HighlightCurrentNoteRow();
@@ -385,7 +390,7 @@ void MainWindow::HighlightCurrentNoteRow() {
 
 void MainWindow::EnterCloudMode() {
   SetModeTicks(NoteMode::Cloud);
-  WriteSetting(keys::kNoteMode, QStringLiteral("1"));
+  StoreSetting(keys::kNoteMode, QStringLiteral("1"));
   filling_ = true;
   noteList_->clear();  // the local rows are no cloud notes
   filling_ = false;
@@ -508,9 +513,9 @@ void MainWindow::RunClosingSteps() {
   if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
   // A path the settings file cannot hold is not stored: the next start opens no note.
   const QString path = notes_->currentPath();
-  WriteSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
-  WriteSetting(keys::kWindowHeight, QString::number(height()));
-  WriteSetting(keys::kWindowWidth, QString::number(width()));
+  StoreSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
+  StoreSetting(keys::kWindowHeight, QString::number(height()));
+  StoreSetting(keys::kWindowWidth, QString::number(width()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
