@@ -49,9 +49,12 @@ void RunToIdle(benchmark::State& state, const QString& program, const QStringLis
 
 void BM_ProgramStartup(benchmark::State& state) { RunToIdle(state, ProgramPath(), {}); }
 void BM_BareWindowStartup(benchmark::State& state) { RunToIdle(state, g_self, {QStringLiteral("--bare-window")}); }
+// The program's process with no window at all: what loading its libraries costs.
+void BM_ProgramVersionOnly(benchmark::State& state) { RunToIdle(state, ProgramPath(), {QStringLiteral("--version")}); }
 
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -61,10 +64,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ms = run.GetAdjustedRealTime();
       if (run.benchmark_name().rfind("BM_ProgramStartup", 0) == 0) program_ = ms;
       if (run.benchmark_name().rfind("BM_BareWindowStartup", 0) == 0) bare_ = ms;
+      if (run.benchmark_name().rfind("BM_ProgramVersionOnly", 0) == 0) loading_ = ms;
     }
   }
   double program_ = 0;
   double bare_ = 0;
+  double loading_ = 0;
 };
 
 int BareWindow(int argc, char** argv) {
@@ -94,9 +99,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.bare_ > 0)
+  if (reporter.bare_ > 0) {
     std::printf("\nstart-up to idle with 1,000 notes / bare window: %.2fx (target <= 1.50x)\n",
                 reporter.program_ / reporter.bare_);
+    std::printf("of which loading the program's libraries (kavelin --version): %.1f ms; the rest: %.1f ms "
+                "against the bare window's %.1f ms\n",
+                reporter.loading_, reporter.program_ - reporter.loading_, reporter.bare_);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -155,6 +155,7 @@ void MainWindow::BuildControls() {
   editor_->setObjectName(QStringLiteral("editor"));
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  editor_->document()->setDocumentMargin(8);
   statusTracker_ = new EditorStatusTracker(editor_);
 
   resultsList_ = new QTreeView(central_);
