@@ -200,8 +200,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     auto a = seconds_.find(ours);
     auto b = seconds_.find(bare);
     if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("%-44s %6.2fx  (target <= %.2fx)  %s %.3f ms, %s %.3f ms\n", what, a->second / b->second, target,
-                ours.c_str(), a->second * 1e3, bare.c_str(), b->second * 1e3);
+    char goal[64];
+    if (target > 0)
+      std::snprintf(goal, sizeof goal, "target <= %.2fx", target);
+    else
+      std::snprintf(goal, sizeof goal, "target: under 250 ms");
+    std::printf("%-44s %6.2fx  (%s)  %s %.4f ms, %s %.4f ms\n", what, a->second / b->second, goal, ours.c_str(),
+                a->second * 1e3, bare.c_str(), b->second * 1e3);
   }
 
  private:
