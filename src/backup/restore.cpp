@@ -7,12 +7,15 @@
 
 #include <QFile>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -111,13 +114,98 @@ constexpr std::size_t kHeldContentLimit = 1 << 20;
 constexpr std::size_t kBatchBytes = 64 << 20;
 constexpr std::size_t kBatchFiles = 2048;
 
+struct PendingFile {
+  StagedFile file;
+  std::string target;
+};
+
+// Puts batches of staged files in place on a thread of its own while the next batch is being written:
+// flushes the file systems they lie on, then renames them in record order. One batch at a time.
+class BatchCommitter {
+ public:
+  ~BatchCommitter() {
+    Wait();
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Takes over a batch, once the one before it is in place.
+  void Commit(std::vector<PendingFile> batch, std::set<std::string> targets, std::vector<int> syncFds) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    batch_ = std::move(batch);
+    targets_ = std::move(targets);
+    syncFds_ = std::move(syncFds);
+    busy_ = true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    changed_.notify_all();
+  }
+
+  // Waits until the batch in hand is in place.
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+  }
+
+  // True when the batch in hand is still to put a file at `target`.
+  bool Holds(const std::string& target) {
+    std::lock_guard lock(mutex_);
+    return busy_ && targets_.count(target) > 0;
+  }
+
+  std::size_t written() {
+    std::lock_guard lock(mutex_);
+    return written_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || stopping_; });
+      if (!busy_) return;
+      lock.unlock();
+      // The data first, then the names: a crash never leaves a renamed file without its bytes.
+      bool synced = true;
+      for (int fd : syncFds_) synced &= SyncFileSystemOf(fd);
+      std::size_t written = 0;
+      for (PendingFile& item : batch_) {
+        if (synced && item.file.CommitAs(item.target))
+          ++written;
+        else
+          item.file.Discard();
+      }
+      lock.lock();
+      batch_.clear();
+      targets_.clear();
+      written_ += written;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<PendingFile> batch_;
+  std::set<std::string> targets_;
+  std::vector<int> syncFds_;
+  std::size_t written_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 // Writes records to their paths. Each file goes to a staged temporary beside its target; a batch of
 // them is flushed to disk at once and then renamed into place in record order, so the outcome is the
 // same as writing the records one after the other.
 class RestoreFileWriter final : public RestoreRecordSink {
  public:
   ~RestoreFileWriter() override {
-    FlushBatch();
+    Flush();
     for (auto& [device, fd] : syncFds_) ::close(fd);
   }
 
@@ -149,10 +237,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
   bool Finish(bool keep) override {
     if (!target_) return false;
     bool ok = keep && !broken_ && (staged_.isStaged() || Stage());
-    if (ok) {
-      staged_.StartWriteBack();
-      ok = RememberDevice() && staged_.Close();
-    }
+    if (ok) ok = RememberDevice() && staged_.Close();
     if (!ok) {
       staged_.Discard();
       RemoveCreatedFolders();
@@ -161,36 +246,32 @@ class RestoreFileWriter final : public RestoreRecordSink {
     }
     pendingBytes_ += pendingSize_;
     pendingTargets_.insert(*target_);
-    pending_.push_back(Pending{std::move(staged_), std::move(*target_)});
+    pending_.push_back(PendingFile{std::move(staged_), std::move(*target_)});
     target_.reset();
     if (pendingBytes_ >= kBatchBytes || pending_.size() >= kBatchFiles) FlushBatch();
     return true;
   }
 
-  // Puts every staged file in place.
+  // Hands the staged files over to be put in place.
   void FlushBatch() {
     if (pending_.empty()) return;
-    bool synced = true;
-    for (auto& [device, fd] : syncFds_) synced &= SyncFileSystemOf(fd);
-    for (Pending& item : pending_) {
-      if (synced && item.file.CommitAs(item.target))
-        ++written_;
-      else
-        item.file.Discard();
-    }
+    std::vector<int> fds;
+    for (auto& [device, fd] : syncFds_) fds.push_back(fd);
+    committer_.Commit(std::move(pending_), std::move(pendingTargets_), std::move(fds));
     pending_.clear();
     pendingTargets_.clear();
     pendingBytes_ = 0;
   }
 
-  std::size_t written() const { return written_; }
+  // Every file written so far is in place afterwards.
+  void Flush() {
+    FlushBatch();
+    committer_.Wait();
+  }
+
+  std::size_t written() { return committer_.written(); }
 
  private:
-  struct Pending {
-    StagedFile file;
-    std::string target;
-  };
-
   // Creates the target's folder and a staged file in it holding the content so far.
   bool Stage() {
     if (!CreateFolder()) return false;
@@ -210,7 +291,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
       std::string folder = folder_.substr(0, slash);
       // A staged file waiting for this very name must land first, as it would have when written in
       // order: then the folder cannot be made, as it could not have been.
-      if (pendingTargets_.count(folder)) FlushBatch();
+      if (pendingTargets_.count(folder) || committer_.Holds(folder)) Flush();
       if (::mkdir(folder.c_str(), 0777) == 0)
         created_.push_back(folder);
       else if (errno != EEXIST)
@@ -242,11 +323,11 @@ class RestoreFileWriter final : public RestoreRecordSink {
   StagedFile staged_;
   std::size_t pendingSize_ = 0;
   std::vector<std::string> created_;
-  std::vector<Pending> pending_;
+  std::vector<PendingFile> pending_;
   std::set<std::string> pendingTargets_;
   std::size_t pendingBytes_ = 0;
   std::map<dev_t, int> syncFds_;
-  std::size_t written_ = 0;
+  BatchCommitter committer_;  // last: it finishes its batch before the descriptors above close
 };
 
 // Reads in chunks here, deciphers and feeds the reader on threads of their own; `read` fills a buffer
@@ -274,7 +355,7 @@ RestoreReport RestoreStream(std::string_view key, ReadFn read) {
   }
   conveyor.Finish();
   reader.Finish();
-  writer.FlushBatch();
+  writer.Flush();
   return RestoreReport{writer.written(), reader.pieces() - writer.written()};
 }
 
