@@ -94,7 +94,9 @@ for step in ("backup", "restore"):
     print("%-8s runs: kavelin %s | tar+openssl %s" % (step, " ".join("%.2f" % t for t in results[step][0]),
                                                      " ".join("%.2f" % t for t in results[step][1])))
 mb = files * size / 1e6
-print("tree: %d files, %.0f MB" % (files, mb))
+_, baseline = run([kavelin, "--version"])
+print("tree: %d files, %.0f MB; kavelin --version alone peaks at %.1f MB (the libraries it maps)"
+      % (files, mb, baseline / 2**20))
 targets = {"backup": 0.7, "restore": 1.0}
 for step in ("backup", "restore"):
     ours, theirs = (statistics.median(v) for v in results[step])
