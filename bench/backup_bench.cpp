@@ -93,7 +93,7 @@ void BM_PackTree(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree.bytes));
 }
-BENCHMARK(BM_PackTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackTree)->Unit(benchmark::kMillisecond)->UseRealTime();  // the work runs on threads
 
 void BM_RestoreTree(benchmark::State& state) {
   Tree tree;
@@ -104,7 +104,7 @@ void BM_RestoreTree(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree.bytes));
 }
-BENCHMARK(BM_RestoreTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
