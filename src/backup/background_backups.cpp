@@ -1,5 +1,6 @@
 #include "backup/background_backups.h"
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -7,9 +8,28 @@
 
 namespace {
 
+void StopWorkerAtQuit();
+
 class BackupWorker {
  public:
-  ~BackupWorker() {
+  ~BackupWorker() { Stop(); }
+
+  void Add(BackgroundBackupJob job) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] { Run(); });
+      // The worker must end while the application and the libraries it uses (the network time
+      // request initialises libcurl and OpenSSL on this thread) still exist: the post routine runs
+      // inside the application's destructor, before any exit handler of those libraries.
+      if (QCoreApplication::instance()) qAddPostRoutine(StopWorkerAtQuit);
+    }
+    wake_.notify_all();
+  }
+
+  // Cancels the running job, drops the waiting ones and joins the thread. A later Add starts afresh.
+  void Stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
@@ -18,14 +38,11 @@ class BackupWorker {
     cancel_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
-  }
-
-  void Add(BackgroundBackupJob job) {
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    jobs_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    wake_.notify_all();
+    stopping_ = false;
+    busy_ = false;
+    cancel_ = false;
+    idle_.notify_all();
   }
 
   void Wait() {
@@ -74,6 +91,8 @@ BackupWorker& Worker() {
   static BackupWorker worker;
   return worker;
 }
+
+void StopWorkerAtQuit() { Worker().Stop(); }
 
 }  // namespace
 
