@@ -34,5 +34,6 @@ class MediaPlayer {
 
 // The real player: QMediaPlayer with an audio output. Media still loading counts as kOther, so a song
 // is only taken as playing (and its length trusted) once it has been opened; a source that fails
-// stays kOther until the next Open, whatever state the backend reports.
+// stays kOther until the next Open, whatever state the backend reports. The backend is only set up
+// on the first Open of an address, so a session that plays nothing never pays for it.
 std::unique_ptr<MediaPlayer> MakeQtMediaPlayer();

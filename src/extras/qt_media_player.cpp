@@ -126,6 +126,29 @@ class QtMediaPlayer final : public MediaPlayer {
   qint64 pendingSeek_ = -1;
 };
 
+// Setting up the media backend (GStreamer, the audio device) is a large share of the program's
+// start-up, and most sessions never play a song: the real player is made on the first Open of an
+// address. Until then nothing is open, which is what every other operation reports.
+class LazyQtMediaPlayer final : public MediaPlayer {
+ public:
+  bool Open(const QString& address) override {
+    if (!real_) {
+      if (address.isEmpty()) return false;
+      real_ = std::make_unique<QtMediaPlayer>();
+    }
+    return real_->Open(address);
+  }
+  bool Play(qint64 fromMs) override { return real_ && real_->Play(fromMs); }
+  int Mode() const override { return real_ ? real_->Mode() : kOther; }
+  qint64 Position() const override { return real_ ? real_->Position() : -1; }
+  int LengthSeconds() const override { return real_ ? real_->LengthSeconds() : 0; }
+  bool PauseResume() override { return real_ && real_->PauseResume(); }
+  bool Stop() override { return real_ && real_->Stop(); }
+
+ private:
+  std::unique_ptr<QtMediaPlayer> real_;
+};
+
 }  // namespace
 
-std::unique_ptr<MediaPlayer> MakeQtMediaPlayer() { return std::make_unique<QtMediaPlayer>(); }
+std::unique_ptr<MediaPlayer> MakeQtMediaPlayer() { return std::make_unique<LazyQtMediaPlayer>(); }

@@ -46,6 +46,8 @@ TEST(QtMediaPlayerTest, NothingOpenOrMissingFileIsNotPlaying) {
   EXPECT_EQ(player->Position(), -1);
   EXPECT_EQ(player->LengthSeconds(), 0);
   EXPECT_FALSE(player->PauseResume());
+  EXPECT_FALSE(player->Stop());
+  EXPECT_FALSE(player->Open(QString()));
 
   EXPECT_FALSE(player->Open(QStringLiteral("/no/such/folder/song.mp3")));
   EXPECT_FALSE(player->Play(-1));
