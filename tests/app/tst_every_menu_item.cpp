@@ -257,5 +257,11 @@ class EveryMenuItemTest : public QObject {
   UrlRecorder urls_;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// "打开邮箱" starts the browser engine, which frees some of its own objects through a base type of
+// another size; that check would stop the run inside the engine, so it is off for this program only.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 QTEST_MAIN(EveryMenuItemTest)
 #include "tst_every_menu_item.moc"
