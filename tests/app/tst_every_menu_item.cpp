@@ -13,6 +13,7 @@
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
 #include "support/local_http_server.h"
+#include "support/browser_test_main.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -257,11 +258,6 @@ class EveryMenuItemTest : public QObject {
   UrlRecorder urls_;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// "打开邮箱" starts the browser engine, which frees some of its own objects through a base type of
-// another size; that check would stop the run inside the engine, so it is off for this program only.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#endif
-
-QTEST_MAIN(EveryMenuItemTest)
+// "打开邮箱" starts the browser view, so the program starts the way the real one does.
+KAVELIN_BROWSER_TEST_MAIN(EveryMenuItemTest)
 #include "tst_every_menu_item.moc"

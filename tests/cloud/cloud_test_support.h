@@ -5,6 +5,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_keys.h"
 #include "app/shell/message_boxes.h"
+#include "support/scoped_environment.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -34,24 +35,7 @@ class CloudUrl {
   bool had_;
 };
 
-// Sets another environment variable for the lifetime of the object.
-class EnvValue {
- public:
-  EnvValue(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value);
-  }
-  ~EnvValue() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using EnvValue = ScopedEnvironment;
 
 // Answers every message box without showing it and keeps what was asked.
 class RecordedBoxes {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extras/media_player.h"
+#include "support/scoped_environment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,35 +9,6 @@
 #include <QtGlobal>
 #include <string>
 #include <vector>
-
-// Sets an environment variable (or removes it, for a null value) and puts the old value back when it
-// goes out of scope. The extras read their service addresses and switches from the environment.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    if (value) {
-      qputenv(name, value);
-    } else {
-      qunsetenv(name);
-    }
-  }
-  ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
-  ~ScopedEnvironment() {
-    if (had_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 // A media player that plays nothing: tests set its mode, position and length and read back what the
 // music player asked of it.

@@ -8,6 +8,7 @@
 #include "cloud/notes_service_stand_in.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
+#include "support/browser_test_main.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -165,18 +166,6 @@ class CloudLoopTest : public QObject {
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// The browser engine inside the web view frees some of its own objects through a base type of another
-// size; that check would stop the run inside the engine, so it is off for this program only.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#endif
-
-int main(int argc, char** argv) {
-  // The mailbox window's browser view shares its GL contexts; this must precede the application.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  CloudLoopTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+KAVELIN_BROWSER_TEST_MAIN(CloudLoopTest)
 
 #include "tst_cloud_loop.moc"

@@ -2,6 +2,7 @@
 
 #include "http/request/request_api.h"
 #include "http/text/codecs.h"
+#include "support/scoped_environment.h"
 #include "support/local_http_server.h"
 
 #include <QByteArray>
@@ -46,25 +47,6 @@ class ClosedPort {
  private:
   int fd_ = -1;
   int port_ = 0;
-};
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, QByteArray::fromStdString(value));
-  }
-  ~ScopedEnv() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
 };
 
 class HttpRequestApiTest : public ::testing::Test {
@@ -362,7 +344,7 @@ TEST_F(HttpRequestApiTest, NamedProxyWithBasicCredentials) {
 }
 
 TEST_F(HttpRequestApiTest, DirectConnectionIgnoresProxyVariables) {
-  ScopedEnv proxy("http_proxy", "http://127.0.0.1:1");
+  ScopedEnvironment proxy("http_proxy", "http://127.0.0.1:1");
   HttpApiResult r = HttpRequestApi({.url = server.Url("/")});
   EXPECT_EQ(r.status, "200 OK");
 }
@@ -415,13 +397,13 @@ class HttpsRequestApiTest : public ::testing::Test {
 TEST_F(HttpsRequestApiTest, TrustedThroughTheCaFileAndRefusedWithoutIt) {
   ASSERT_TRUE(server.listening());
   {
-    ScopedEnv ca("KAVELIN_CA_FILE", TestCaFile());
+    ScopedEnvironment ca("KAVELIN_CA_FILE", TestCaFile());
     HttpApiResult r = HttpRequestApi({.url = server.Url("/")});
     EXPECT_EQ(r.status, "200 OK");
     EXPECT_EQ(r.text, "secret page");
   }
   {
-    ScopedEnv ca("KAVELIN_CA_FILE", "");
+    ScopedEnvironment ca("KAVELIN_CA_FILE", "");
     HttpApiResult r = HttpRequestApi({.url = server.Url("/")});
     EXPECT_EQ(r.status, G("711 发送请求失败!"));
     EXPECT_EQ(r.text, "");
