@@ -15,6 +15,19 @@ function(kavelin_library name dir)
   endif()
 endfunction()
 
+# kavelin_module(name source libs...): a module loaded on first use (platform/optional_module.h),
+# written beside the executable. It uses only the libraries named and the headers under src/.
+function(kavelin_module name source)
+  add_library(${name} MODULE ${CMAKE_SOURCE_DIR}/${source})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
 # Environment every test runs in: no display, no real home, no outside service.
 set(KAVELIN_TEST_ENV
   QT_QPA_PLATFORM=offscreen

@@ -35,7 +35,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   try {
     if (exchange->body.empty()) {
       curl_off_t length = -1;
-      if (curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+      if (Curl().easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
           length > 0 && length <= kMaxReserve)
         exchange->body.reserve(static_cast<size_t>(length));
     }
@@ -79,7 +79,7 @@ int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
   // Connecting has its own limit; the wait for data starts once the request is on its way.
   CURL* handle = exchange->handle;
   curl_off_t pretransfer = 0;
-  if (handle && curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer == 0) {
+  if (handle && Curl().easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer == 0) {
     exchange->lastActivity = now;
     return 0;
   }
@@ -104,68 +104,68 @@ std::string_view LineName(std::string_view line, bool* blankValue) {
 bool CurlReady() {
   static std::once_flag once;
   static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(once, [] { ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   return ready;
 }
 
 CURLcode CollectInto(CURL* handle, Exchange* exchange) {
   exchange->handle = handle;
-  CURLcode rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, exchange);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteHeader);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HEADERDATA, exchange);
+  CURLcode rc = Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_WRITEDATA, exchange);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_HEADERDATA, exchange);
   // A proxy's answer to CONNECT is not the server's answer.
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   return rc;
 }
 
 CURLcode SetVerbAndBody(CURL* handle, int method, std::string_view body) {
   if (method < 0 || method > 7) method = 0;
   CURLcode rc = CURLE_OK;
-  if (method == 2) return curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  if (method == 2) return Curl().easy_setopt(handle, CURLOPT_NOBODY, 1L);
   if (method == 1 || !body.empty()) {
     // POST without a custom verb, so a 301/302/303 is followed with a GET as browsers do.
-    rc = curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    rc = Curl().easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
   }
   // GET with a body needs its verb named, or curl would send the body as a POST.
   if (rc == CURLE_OK && method != 1 && (method != 0 || !body.empty()))
-    rc = curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, HttpVerb(method));
+    rc = Curl().easy_setopt(handle, CURLOPT_CUSTOMREQUEST, HttpVerb(method));
   return rc;
 }
 
 CURLcode SetCertificateChecks(CURL* handle, bool verify) {
-  CURLcode rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, verify ? 1L : 0L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
+  CURLcode rc = Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, verify ? 1L : 0L);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
   if (rc == CURLE_OK && verify) {
     // CURLOPT_CAINFO replaces the bundle file; the system's CA folder stays in use beside it.
     QByteArray caFile = qgetenv("KAVELIN_CA_FILE");
-    if (!caFile.isEmpty()) rc = curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+    if (!caFile.isEmpty()) rc = Curl().easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
   }
   return rc;
 }
 
 CURLcode SetProxy(CURL* handle, std::string_view proxy) {
   std::string address = proxy.empty() ? std::string() : "http://" + std::string(proxy);
-  return curl_easy_setopt(handle, CURLOPT_PROXY, address.c_str());
+  return Curl().easy_setopt(handle, CURLOPT_PROXY, address.c_str());
 }
 
 CURLcode SetTimeouts(CURL* handle, Exchange* exchange, long connectMs, long waitMs) {
   exchange->waitMs = waitMs;
   exchange->lastActivity = std::chrono::steady_clock::now();
-  CURLcode rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &WatchStall);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_XFERINFODATA, exchange);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  CURLcode rc = Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &WatchStall);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_XFERINFODATA, exchange);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   return rc;
 }
 
-HeaderList::~HeaderList() { curl_slist_free_all(list_); }
+HeaderList::~HeaderList() { Curl().slist_free_all(list_); }
 
 bool HeaderList::Append(const std::string& line) {
-  curl_slist* next = curl_slist_append(list_, line.c_str());
+  curl_slist* next = Curl().slist_append(list_, line.c_str());
   if (!next) return false;
   list_ = next;
   return true;

@@ -2,6 +2,7 @@
 
 // The libcurl plumbing both request routines share (not for use outside this folder).
 
+#include "http/request/curl_library.h"
 #include "http/text/runtime_text.h"
 
 #include <curl/curl.h>
@@ -13,7 +14,7 @@
 
 namespace http_detail {
 
-// Initialises libcurl once for the process; false when it cannot be initialised.
+// Loads and initialises libcurl once for the process; false when it cannot be loaded or initialised.
 bool CurlReady();
 
 // Collects one exchange's answer: the body and the raw headers of the latest answer (an interim

@@ -40,8 +40,8 @@ using namespace http_detail;
 constexpr std::string_view kCrLf = "\r\n";
 
 struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURL* handle) const { Curl().easy_cleanup(handle); }
+  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 
 // The object name requested is the path followed by the query; a URL without a path asks for "/"
@@ -107,7 +107,7 @@ HttpMessage FailureBeforeAnswer(CURL* handle, CURLcode rc, bool stalled) {
     case CURLE_OPERATION_TIMEDOUT: {
       // Timed out waiting for the answer once the request was on its way, or earlier.
       curl_off_t pretransfer = 0;
-      curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+      Curl().easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
       return pretransfer > 0 ? HttpMessage::kNoAnswer : HttpMessage::kSend;
     }
     default:
@@ -168,22 +168,22 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
 
   // Split the URL.
   const std::string url = UrlForTransport(request.url);
-  std::unique_ptr<CURLU, CurlDeleter> parts(curl_url());
-  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+  std::unique_ptr<CURLU, CurlDeleter> parts(Curl().url());
+  if (!parts || Curl().url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
     return fail(HttpMessage::kBadUrl);
   char* scheme = nullptr;
   char* host = nullptr;
-  bool usable = curl_url_get(parts.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
+  bool usable = Curl().url_get(parts.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                Curl().url_get(parts.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
                 (std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
-  curl_free(scheme);
-  curl_free(host);
+  Curl().free(scheme);
+  Curl().free(host);
   if (!usable) return fail(HttpMessage::kBadUrl);
-  if (!UrlHasPath(url) && curl_url_set(parts.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK)
+  if (!UrlHasPath(url) && Curl().url_set(parts.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK)
     return fail(HttpMessage::kBadUrl);
 
   // The session: no agent name of its own, a direct connection or the named proxy.
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+  std::unique_ptr<CURL, CurlDeleter> handle(Curl().easy_init());
   if (!handle) return fail(HttpMessage::kNoSession);
   CURL* h = handle.get();
   Exchange exchange;
@@ -193,7 +193,7 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
   const long timeoutMs = request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000L : 30000L;
   if (SetTimeouts(h, &exchange, timeoutMs, timeoutMs) != CURLE_OK) return fail(HttpMessage::kTimeouts);
 
-  if (curl_easy_setopt(h, CURLOPT_CURLU, parts.get()) != CURLE_OK) return fail(HttpMessage::kNoConnection);
+  if (Curl().easy_setopt(h, CURLOPT_CURLU, parts.get()) != CURLE_OK) return fail(HttpMessage::kNoConnection);
 
   const std::string_view body = !request.postBytes.empty() ? std::string_view(request.postBytes)
                                                            : std::string_view(request.postText);
@@ -201,14 +201,14 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
 
   CURLcode rc = CURLE_OK;
   if (!request.userName.empty() && !request.password.empty()) {
-    rc = curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_USERNAME, request.userName.c_str());
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
+    rc = Curl().easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_USERNAME, request.userName.c_str());
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
   }
   if (rc == CURLE_OK && !request.proxyUser.empty() && !request.proxyPassword.empty()) {
-    rc = curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+    rc = Curl().easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+    if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
   }
   if (rc != CURLE_OK) return fail(HttpMessage::kCredentials);
 
@@ -216,12 +216,12 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
 
   // With a cookie given, the cookie engine carries cookies set during redirects to the next hop;
   // without one no cookie is kept at all.
-  if (!request.cookie.empty() && curl_easy_setopt(h, CURLOPT_COOKIEFILE, "") != CURLE_OK)
+  if (!request.cookie.empty() && Curl().easy_setopt(h, CURLOPT_COOKIEFILE, "") != CURLE_OK)
     return fail(HttpMessage::kCookies);
 
-  rc = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  rc = Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   if (rc != CURLE_OK) return fail(HttpMessage::kRedirect);
 
   HeaderList headers;
@@ -229,10 +229,10 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
   for (const std::string& line : SplitText(BuildApiHeaderBlock(request), kCrLf))
     listed = listed && headers.Add(line);
   listed = listed && headers.Finish(!body.empty() || request.method == 1);
-  if (!listed || curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK)
+  if (!listed || Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK)
     return fail(HttpMessage::kHeaders);
 
-  rc = curl_easy_perform(h);
+  rc = Curl().easy_perform(h);
   if (rc != CURLE_OK) {
     // A redirect whose next hop failed is no answer.
     const bool redirecting = !request.noRedirect && exchange.headersDone &&

@@ -18,11 +18,11 @@ struct HttpRequestObject::State {
 };
 
 HttpRequestObject::HttpRequestObject() : state_(std::make_unique<State>()) {
-  if (CurlReady()) state_->handle = curl_easy_init();
+  if (CurlReady()) state_->handle = Curl().easy_init();
 }
 
 HttpRequestObject::~HttpRequestObject() {
-  if (state_->handle) curl_easy_cleanup(state_->handle);
+  if (state_->handle) Curl().easy_cleanup(state_->handle);
 }
 
 bool HttpRequestObject::valid() const { return state_->handle != nullptr; }
@@ -102,15 +102,15 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   if (request.requestObject) {
     if (!request.requestObject->valid()) return result;
     state = &request.requestObject->state();
-    curl_easy_reset(state->handle);  // keeps its open connections
+    Curl().easy_reset(state->handle);  // keeps its open connections
   } else {
-    ownState.handle = curl_easy_init();
+    ownState.handle = Curl().easy_init();
     if (!ownState.handle) return result;
   }
   struct Release {
     HttpRequestObject::State* own;
     ~Release() {
-      if (own->handle) curl_easy_cleanup(own->handle);
+      if (own->handle) Curl().easy_cleanup(own->handle);
     }
   } release{&ownState};
   CURL* h = state->handle;
@@ -126,11 +126,11 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   SetProxy(h, state->proxy);
 
   const std::string url = UrlForTransport(request.url);
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.noRedirect ? 0L : 1L);
+  Curl().easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  Curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   SetCertificateChecks(h, request.verifyCertificate);
 
   const RuntimeText block = ComHeaderBlock(request);
@@ -139,13 +139,13 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   // for the server.
   if (!request.proxy.empty() && !request.proxyUser.empty()) {
     if (request.credentialTarget == 1) {
-      curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-      curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
-      curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+      Curl().easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+      Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+      Curl().easy_setopt(h, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
     } else if (request.credentialTarget == 0) {
-      curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-      curl_easy_setopt(h, CURLOPT_USERNAME, request.proxyUser.c_str());
-      curl_easy_setopt(h, CURLOPT_PASSWORD, request.proxyPassword.c_str());
+      Curl().easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+      Curl().easy_setopt(h, CURLOPT_USERNAME, request.proxyUser.c_str());
+      Curl().easy_setopt(h, CURLOPT_PASSWORD, request.proxyPassword.c_str());
     }
   }
 
@@ -168,12 +168,12 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   HeaderList list;
   for (const auto& [name, value] : headers.all()) list.Add(name + ": " + value);
   list.Finish(!body.empty() || method == 1);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+  Curl().easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
   SetVerbAndBody(h, method, body);
 
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = Curl().easy_perform(h);
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   // A redirect whose next hop failed is no answer.
   const bool redirecting = rc != CURLE_OK && !request.noRedirect && exchange.headersDone && status / 100 == 3 &&
                            ContainsIgnoringCase(exchange.headers, "\nLocation:");
@@ -184,7 +184,7 @@ HttpComResult RunExchange(const HttpComRequest& request) {
     result.body = std::move(exchange.body);
   }
   // A kept object must not point at this call's buffers and callbacks once it returns.
-  if (request.requestObject) curl_easy_reset(h);
+  if (request.requestObject) Curl().easy_reset(h);
   result.responseCookies = SetCookieItems(result.responseHeaders);
   if (request.mergeCookies && result.cookie)
     result.responseCookies = MergeCookies(*result.cookie, result.responseCookies);
