@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/appearance/skin_base_style.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
 
@@ -7,6 +8,9 @@
 #include <QTimer>
 
 int RunMainWindow() {
+  // The skins' base style is in place before the first widget is made, so no widget is polished
+  // twice for it.
+  InstallSkinBaseStyle();
   MainWindow window;
   WireAllFeatures(window);
   window.RunStartup();

@@ -10,6 +10,7 @@
 #include "notes/local_notes.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
+#include "notes/plain_header_view.h"
 #include "notes/translation_window.h"
 #include "platform/hotkey.h"
 
@@ -136,6 +137,7 @@ void MainWindow::BuildControls() {
 
   noteList_ = new QTreeWidget(central_);
   noteList_->setObjectName(QStringLiteral("noteList"));
+  noteList_->setHeader(new PlainHeaderView(noteList_));
   noteList_->setColumnCount(4);
   noteList_->setHeaderLabels({QStringLiteral("id"), QStringLiteral("笔记列表"), QStringLiteral("内容"),
                               QStringLiteral("时间")});
@@ -160,6 +162,7 @@ void MainWindow::BuildControls() {
 
   resultsList_ = new QTreeView(central_);
   resultsList_->setObjectName(QStringLiteral("resultsList"));
+  resultsList_->setHeader(new PlainHeaderView(resultsList_));
   resultsList_->setRootIsDecorated(false);
   resultsList_->setContextMenuPolicy(Qt::CustomContextMenu);
   resultsList_->hide();

@@ -44,7 +44,9 @@ void RebuildStyleSheet(QWidget* widget, const char* type) {
                  ColourDeclaration(widget, kBackgroundProperty, "background-color");
   QVariant border = widget->property(kBorderProperty);
   if (border.isValid()) body += BorderDeclaration(border.toInt());
-  widget->setStyleSheet(body.isEmpty() ? QString() : QStringLiteral("%1 { %2}").arg(QLatin1String(type), body));
+  const QString sheet = body.isEmpty() ? QString() : QStringLiteral("%1 { %2}").arg(QLatin1String(type), body);
+  // Setting a sheet re-polishes the widget and everything in it, even when nothing changed.
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 void Tick(QAction* item, bool ticked) {
@@ -107,10 +109,16 @@ static int StoredColour(const QString& key) {
 
 void ApplyStoredColours(QPlainTextEdit* editor, QTreeWidget* list, QAction* headerHiddenItem,
                         QAction* borderHiddenItem) {
-  SetEditorTextColour(editor, StoredColour(keys::kEditorTextColour));
-  SetEditorBackground(editor, StoredColour(keys::kEditorBackground));
-  SetListBackground(list, StoredColour(keys::kListBackground));
-  SetListTextColour(list, StoredColour(keys::kListTextColour));
+  // Each widget's sheet is rebuilt once, after all its stored values are in.
+  if (editor) {
+    editor->setProperty(kTextProperty, StoredColour(keys::kEditorTextColour));
+    editor->setProperty(kBackgroundProperty, StoredColour(keys::kEditorBackground));
+    RebuildStyleSheet(editor, "QPlainTextEdit");
+  }
+  if (list) {
+    list->setProperty(kBackgroundProperty, StoredColour(keys::kListBackground));
+    list->setProperty(kTextProperty, StoredColour(keys::kListTextColour));
+  }
 
   if (SettingToBool(ReadSetting(keys::kHeaderHidden))) {
     Tick(headerHiddenItem, true);

@@ -1,12 +1,13 @@
 #include "app/appearance/skins.h"
 
+#include "app/appearance/skin_base_style.h"
+
 #include "app/settings/settings.h"
 #include "app/settings/settings_keys.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 #include <array>
 
 namespace {
@@ -212,13 +213,13 @@ int ApplySkin(bool next, int index, bool indexGiven) {
 
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // Every skin is drawn over the same base style, so they differ only where they mean to.
-    static bool baseStyleSet = false;
-    if (!baseStyleSet) {
-      if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
-      baseStyleSet = true;
-    }
-    QApplication::setPalette(SkinPalette(SkinAt(index)));
-    app->setStyleSheet(SkinStyleSheet(index));
+    // Each change below re-polishes every widget there is, so what is already in place (the skin
+    // in force chosen again) is not put on again.
+    InstallSkinBaseStyle();
+    const QPalette palette = SkinPalette(SkinAt(index));
+    if (QApplication::palette() != palette) QApplication::setPalette(palette);
+    const QString sheet = SkinStyleSheet(index);
+    if (app->styleSheet() != sheet) app->setStyleSheet(sheet);
   }
   currentSkin = index;
   WriteNamedSetting(keys::kSkinIndex, QString::number(index));

@@ -5,6 +5,8 @@
 
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,32 @@ std::string IconvUtf16ToGbk(std::string_view utf16) {
 }
 std::string Units(const QString& s) {
   return std::string(reinterpret_cast<const char*>(s.utf16()), static_cast<size_t>(s.size()) * 2);
+}
+
+// The tables are filled piece by piece on first use, from any thread: threads that all reach for the
+// same unfilled pieces at once must each get whole, correct pieces. (Runs before the test below
+// fills every piece.)
+TEST(GbkTables, ThreadsFillingTheSamePiecesAtOnceAllConvertCorrectly) {
+  std::string everyPair;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) everyPair += {static_cast<char>(lead), '\x80', ' '};
+  QString everyPage;
+  for (int page = 0x01; page <= 0xFF; ++page)
+    if (page < 0xD8 || page >= 0xE0) everyPage += QChar(static_cast<char16_t>(page << 8 | 0x2F));
+  std::vector<std::u16string> decoded(8);
+  std::vector<std::string> encoded(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    threads.emplace_back([&, i] {
+      decoded[i] = GbkToQString(everyPair).toStdU16String();
+      encoded[i] = QStringToGbk(everyPage);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string pageUnits(reinterpret_cast<const char*>(everyPage.utf16()), everyPage.size() * 2);
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    EXPECT_EQ(Units(QString::fromStdU16String(decoded[i])), IconvGbkToUtf16(everyPair)) << i;
+    EXPECT_EQ(encoded[i], IconvUtf16ToGbk(pageUnits)) << i;
+  }
 }
 
 TEST(GbkTables, AgreeWithIconvOnEveryCharacterAndOnNoise) {
