@@ -1,0 +1,39 @@
+#include "app/appearance/skin_base_style.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+namespace {
+
+int InkedPixels(const QIcon& icon) {
+  const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0;
+  return inked;
+}
+
+// The extension arrows are drawn, in each direction, and differ from one another; every other
+// icon is Fusion's.
+TEST(SkinBaseStyle, DrawsTheExtensionArrowsAndLeavesOtherIconsToFusion) {
+  SkinBaseStyle style;
+  const QIcon right = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  const QIcon down = style.standardIcon(QStyle::SP_ToolBarVerticalExtensionButton);
+  EXPECT_GT(InkedPixels(right), 8);
+  EXPECT_GT(InkedPixels(down), 8);
+  EXPECT_NE(right.pixmap(QSize(16, 16)).toImage(), down.pixmap(QSize(16, 16)).toImage());
+  EXPECT_FALSE(style.standardIcon(QStyle::SP_DialogOkButton).isNull());
+  EXPECT_EQ(style.baseStyle()->name(), QStringLiteral("fusion"));
+}
+
+TEST(SkinBaseStyle, InstallingTwiceKeepsTheStyleInPlace) {
+  InstallSkinBaseStyle();
+  QStyle* installed = QApplication::style();
+  ASSERT_NE(qobject_cast<SkinBaseStyle*>(installed), nullptr);
+  InstallSkinBaseStyle();
+  EXPECT_EQ(QApplication::style(), installed);
+}
+
+}  // namespace
