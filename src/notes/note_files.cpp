@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -17,15 +18,48 @@ QStringList SplitPatterns(const QString& patterns) {
   return SplitText(QStringView(patterns), u"|", EmptyPieces::DropAll);
 }
 
+// Tells whether a file name matches one of "*.txt"-style patterns, without regard to case, as a
+// folder's name filters do. A pattern that is "*" and then plain text (the note list's "*.txt") is a
+// suffix test; any other pattern goes through Qt's wildcard matching.
+class NameMatcher {
+ public:
+  explicit NameMatcher(const QStringList& patterns) {
+    for (const QString& pattern : patterns) {
+      const QStringView tail = QStringView(pattern).mid(1);
+      if (pattern.startsWith(QLatin1Char('*')) && !tail.contains(QLatin1Char('*')) &&
+          !tail.contains(QLatin1Char('?')) && !tail.contains(QLatin1Char('['))) {
+        suffixes_ << tail.toString();
+      } else {
+        wildcards_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+      }
+    }
+  }
+
+  bool Matches(const QString& name) const {
+    for (const QString& suffix : suffixes_)
+      if (name.endsWith(suffix, Qt::CaseInsensitive)) return true;
+    for (const QRegularExpression& wildcard : wildcards_)
+      if (wildcard.match(name).hasMatch()) return true;
+    return false;
+  }
+
+ private:
+  QStringList suffixes_;
+  std::vector<QRegularExpression> wildcards_;
+};
+
+// Walks the folder once, matching names as they come: cheaper than a name-filtered listing, which
+// is what the note list's start-up pays for a folder of a thousand notes.
 void CollectFiles(const QString& folder, const QStringList& patterns, QStringList& result, bool withPath) {
   if (patterns.isEmpty()) return;
-  QDir dir(folder);
-  dir.setNameFilters(patterns);  // wildcards, case ignored
-  dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-  dir.setSorting(QDir::Unsorted);
-  const QStringList names = dir.entryList();
-  result.reserve(result.size() + names.size());
-  for (const QString& name : names) result << (withPath ? folder + name : name);
+  const NameMatcher matcher(patterns);
+  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (entries.hasNext()) {
+    entries.next();
+    const QString name = entries.fileName();
+    if (matcher.Matches(name)) result << (withPath ? folder + name : name);
+  }
 }
 
 }  // namespace
