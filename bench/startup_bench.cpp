@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,11 +55,17 @@ void RunToIdle(benchmark::State& state, const QString& program, const QStringLis
 
 void BM_ProgramStartup(benchmark::State& state) { RunToIdle(state, ProgramPath(), {}); }
 void BM_BareWindowStartup(benchmark::State& state) { RunToIdle(state, g_self, {QStringLiteral("--bare-window")}); }
+// A bare window holding the kinds of widgets the main window shows, with Chinese captions, and no
+// program behind it: what drawing any Chinese text costs a Qt window (font set-up, the CJK font).
+void BM_BareWidgetsStartup(benchmark::State& state) {
+  RunToIdle(state, g_self, {QStringLiteral("--bare-widgets")});
+}
 // The program's process with no window at all: what loading its libraries costs.
 void BM_ProgramVersionOnly(benchmark::State& state) { RunToIdle(state, ProgramPath(), {QStringLiteral("--version")}); }
 
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -65,11 +77,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.benchmark_name().rfind("BM_ProgramStartup", 0) == 0) program_ = ms;
       if (run.benchmark_name().rfind("BM_BareWindowStartup", 0) == 0) bare_ = ms;
       if (run.benchmark_name().rfind("BM_ProgramVersionOnly", 0) == 0) loading_ = ms;
+      if (run.benchmark_name().rfind("BM_BareWidgetsStartup", 0) == 0) widgets_ = ms;
     }
   }
   double program_ = 0;
   double bare_ = 0;
   double loading_ = 0;
+  double widgets_ = 0;
 };
 
 int BareWindow(int argc, char** argv) {
@@ -82,10 +96,33 @@ int BareWindow(int argc, char** argv) {
   return QApplication::exec();
 }
 
+// The bare window with a menu bar of Chinese menus, a list with a Chinese header, an editor and a
+// status text.
+int BareWidgets(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("bare"));
+  for (const char* title : {"主题", "界面", "功能", "切换模式", "云音乐", "扩展"})
+    window.menuBar()->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("项目"));
+  auto* central = new QWidget(&window);
+  auto* list = new QTreeWidget(central);
+  list->setHeaderLabels({QStringLiteral("笔记列表")});
+  list->setGeometry(0, 0, 200, 480);
+  auto* editor = new QPlainTextEdit(central);
+  editor->setGeometry(200, 0, 760, 480);
+  window.setCentralWidget(central);
+  window.statusBar()->addWidget(new QLabel(QStringLiteral("行：1")));
+  window.resize(960, 540);
+  window.show();
+  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--bare-widgets") == 0) return BareWidgets(argc, argv);
   QCoreApplication app(argc, argv);
   g_self = QCoreApplication::applicationFilePath();
   QTemporaryDir home;
@@ -105,6 +142,11 @@ int main(int argc, char** argv) {
     std::printf("of which loading the program's libraries (kavelin --version): %.1f ms; the rest: %.1f ms "
                 "against the bare window's %.1f ms\n",
                 reporter.loading_, reporter.program_ - reporter.loading_, reporter.bare_);
+    if (reporter.widgets_ > 0) {
+      std::printf("a bare window with the same kinds of widgets and Chinese captions: %.1f ms (%.2fx the bare "
+                  "window); the program / that window: %.2fx\n",
+                  reporter.widgets_, reporter.widgets_ / reporter.bare_, reporter.program_ / reporter.widgets_);
+    }
   }
   benchmark::Shutdown();
   return 0;
