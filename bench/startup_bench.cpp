@@ -1,6 +1,7 @@
 // Start-up to an idle event loop: the program with 1,000 local notes present, against a bare Qt
 // Widgets window started the same way (a process that shows one window and ends once its event loop
-// is idle). Prints the ratio at the end.
+// is idle). Prints the ratio at the end. Runs offscreen unless KAVELIN_BENCH_PLATFORM names another
+// Qt platform (xcb under Xvfb: `xvfb-run -a env KAVELIN_BENCH_PLATFORM=xcb build/bench/startup_bench`).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +30,16 @@ QString ProgramPath() {
   return QFileInfo(g_self).absoluteDir().absoluteFilePath(QStringLiteral("../kavelin"));
 }
 
+QString Platform() {
+  const QString chosen = qEnvironmentVariable("KAVELIN_BENCH_PLATFORM");
+  return chosen.isEmpty() ? QStringLiteral("offscreen") : chosen;
+}
+
 QProcessEnvironment Environment() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), g_home);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), g_home + QStringLiteral("/.config"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform());
   env.insert(QStringLiteral("KAVELIN_NO_UPDATE_CHECK"), QStringLiteral("1"));
   env.insert(QStringLiteral("KAVELIN_QUIT_WHEN_IDLE"), QStringLiteral("1"));
   env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -63,10 +69,10 @@ void BM_BareWidgetsStartup(benchmark::State& state) {
 // The program's process with no window at all: what loading its libraries costs.
 void BM_ProgramVersionOnly(benchmark::State& state) { RunToIdle(state, ProgramPath(), {QStringLiteral("--version")}); }
 
-BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -137,8 +143,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.bare_ > 0) {
-    std::printf("\nstart-up to idle with 1,000 notes / bare window: %.2fx (target <= 1.50x)\n",
-                reporter.program_ / reporter.bare_);
+    std::printf("\nstart-up to idle with 1,000 notes / bare window (%s): %.2fx (target <= 1.50x)\n",
+                qPrintable(Platform()), reporter.program_ / reporter.bare_);
     std::printf("of which loading the program's libraries (kavelin --version): %.1f ms; the rest: %.1f ms "
                 "against the bare window's %.1f ms\n",
                 reporter.loading_, reporter.program_ - reporter.loading_, reporter.bare_);

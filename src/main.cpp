@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
   }
   // The browser view refuses to start as root unless its sandbox is off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt::AA_ShareOpenGLContexts is deliberately not set here: it would make Qt create an OpenGL
+  // context with the application (tens of milliseconds on X11) for the browser view, which most
+  // sessions never open. The mailbox window shares contexts when it is first made.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
   return RunMainWindow();

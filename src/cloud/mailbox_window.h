@@ -7,8 +7,8 @@
 // signs in. After every navigation that finished loading it reports the page's address and its
 // document cookie text, from which the cloud session is captured. The browser view always fills
 // the window. The view comes from the browser module, loaded when the first mailbox window is made;
-// when the module cannot be loaded the window says so instead. Needs Qt::AA_ShareOpenGLContexts set
-// before the application object is made.
+// when the module cannot be loaded the window says so instead. The OpenGL context the browser engine
+// shares with the application is made then too, not at start-up.
 class MailboxWindow : public QWidget {
   Q_OBJECT
 

@@ -10,11 +10,10 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
-// The browser view shares its GL contexts with the application's; this must precede the application.
-#define KAVELIN_BROWSER_TEST_MAIN(TestClass)                    \
-  int main(int argc, char** argv) {                            \
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-    QApplication app(argc, argv);                              \
-    TestClass test;                                            \
-    return QTest::qExec(&test, argc, argv);                    \
+// As in the program, the mailbox window sets up OpenGL sharing for the browser view itself.
+#define KAVELIN_BROWSER_TEST_MAIN(TestClass) \
+  int main(int argc, char** argv) {         \
+    QApplication app(argc, argv);           \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }
