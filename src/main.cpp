@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/program.h"
+#include "platform/font_setup_warmup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // Qt::AA_ShareOpenGLContexts is deliberately not set here: it would make Qt create an OpenGL
   // context with the application (tens of milliseconds on X11) for the browser view, which most
   // sessions never open. The mailbox window shares contexts when it is first made.
+  const FontSetupWarmUp fontSetup;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
   return RunMainWindow();
