@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
   // Qt::AA_ShareOpenGLContexts is deliberately not set here: it would make Qt create an OpenGL
   // context with the application (tens of milliseconds on X11) for the browser view, which most
   // sessions never open. The mailbox window shares contexts when it is first made.
-  const FontSetupWarmUp fontSetup;
+  FontSetupWarmUp fontSetup;
   QApplication app(argc, argv);
+  fontSetup.Wait();
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
   return RunMainWindow();
 }

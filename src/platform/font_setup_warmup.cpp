@@ -10,6 +10,8 @@ FontSetupWarmUp::FontSetupWarmUp() {
 #endif
 }
 
-FontSetupWarmUp::~FontSetupWarmUp() {
+FontSetupWarmUp::~FontSetupWarmUp() { Wait(); }
+
+void FontSetupWarmUp::Wait() {
   if (reader_.joinable()) reader_.join();
 }

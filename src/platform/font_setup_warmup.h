@@ -8,12 +8,16 @@
 // files on Linux), several milliseconds at every start. Nothing needs the GUI thread for that, and
 // the first thing a windowed start does, opening the display connection, mostly waits on the display
 // server. Made just before the application object, the reading happens meanwhile on another core.
-// The font system guards its own set-up, so a text measured before the reading ends merely finds it
-// under way or done. Where there is no such font system this does nothing.
+// Call Wait before the first text is measured: a font system asked while the reading is still under
+// way would start reading everything once more instead of waiting for the rest. Where there is no
+// such font system this does nothing.
 class FontSetupWarmUp {
  public:
   FontSetupWarmUp();
   ~FontSetupWarmUp();  // waits for the reading to end
+
+  // Waits for the reading to end.
+  void Wait();
   FontSetupWarmUp(const FontSetupWarmUp&) = delete;
   FontSetupWarmUp& operator=(const FontSetupWarmUp&) = delete;
 
