@@ -69,16 +69,18 @@ void BM_BareWidgetsStartup(benchmark::State& state) {
 // The program's process with no window at all: what loading its libraries costs.
 void BM_ProgramVersionOnly(benchmark::State& state) { RunToIdle(state, ProgramPath(), {QStringLiteral("--version")}); }
 
-BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // Medians: a start-up now and then slowed by the rest of the machine says nothing of the program.
     for (const Run& run : runs) {
+      if (run.aggregate_name != "median") continue;
       const double ms = run.GetAdjustedRealTime();
       if (run.benchmark_name().rfind("BM_ProgramStartup", 0) == 0) program_ = ms;
       if (run.benchmark_name().rfind("BM_BareWindowStartup", 0) == 0) bare_ = ms;
