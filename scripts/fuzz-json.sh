@@ -9,9 +9,12 @@ build=${2:-$root/build-fuzz}
 mkdir -p "$build/corpus"
 cd "$root"
 
-sources=(src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/json_object.cpp
-         src/objects/script_engine.cpp src/http/text/*.cpp)
-/usr/lib/qt6/libexec/moc -I src src/objects/json_encoder.cpp -o "$build/json_encoder.moc"
+# The engine path is built in directly (the program reaches it through the script engine module).
+sources=(src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/script_engine_service.cpp
+         src/platform/optional_module.cpp src/objects/script/json_engine_format.cpp
+         src/objects/script/json_object.cpp src/objects/script/script_engine.cpp
+         src/objects/script/json_engine_encoder.cpp src/http/text/*.cpp)
+/usr/lib/qt6/libexec/moc -I src src/objects/script/json_engine_encoder.cpp -o "$build/json_engine_encoder.moc"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fPIC
        -I src -I "$build" $(pkg-config --cflags Qt6Core Qt6Qml))

@@ -5,8 +5,7 @@
 #include "http/request/request_com.h"
 #include "http/text/codecs.h"
 #include "http/text/text_helpers.h"
-#include "objects/json_script_object.h"
-#include "objects/script_host.h"
+#include "objects/script_engine_service.h"
 
 #include <QDesktopServices>
 #include <QFutureWatcher>
@@ -57,9 +56,7 @@ RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& pas
 }
 
 RuntimeText MakeRequestSeq() {
-  ScriptHost host;
-  host.ExecuteStatement(kSeqFunction);
-  return host.Eval("getseq()");
+  return EvaluateInFreshScriptEngine(kSeqFunction, "getseq()");
 }
 
 RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeText& password) {
@@ -79,9 +76,9 @@ RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeTe
   const RuntimeBytes body = HttpRequestCom(request).body;
 
   RuntimeText answer = Utf8ToGbk(body);  // ends at the first zero byte
-  JsonScriptObject json;
+
   // An answer that is not JSON is taken as the note itself.
-  if (json.Parse(answer)) answer = json.GetText(kNotePath);
+  if (std::optional<RuntimeText> note = JsonTextAtPath(answer, kNotePath)) answer = *note;
   return answer;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-class QJSEngine;
 
 // The program's JSON encoder. It writes what the json2 rules prescribe:
 // - texts in double quotes; \" \\ \b \f \n \r \t for those characters, and \u with four lower-case
@@ -34,7 +33,3 @@ void AppendJsonQuoted(QString& out, QStringView text);
 // The same for UTF-8 that is known to be valid (no surrogate code points).
 void AppendJsonQuotedUtf8(std::string& out, std::string_view utf8);
 
-// Makes JSON.stringify of `engine` this encoder; JSON.parse stays the engine's. The indent argument
-// works as usual (a number of blanks or a text), capped at 100 characters. A cyclic structure raises
-// a TypeError in the engine, nesting deeper than the engine's call stack allows a RangeError.
-void InstallJsonEncoder(QJSEngine& engine);

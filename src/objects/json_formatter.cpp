@@ -2,7 +2,7 @@
 
 #include "http/text/codecs.h"
 #include "objects/json_encoder.h"
-#include "objects/json_object.h"
+#include "objects/script_engine_service.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +21,6 @@ namespace {
 // recurses, so any depth of nesting is fine.
 
 constexpr size_t kMaxGap = 100;  // the same cap the engine's encoder puts on an indent
-// A text that is not strict JSON is evaluated as script; one that never finishes must not hang.
-constexpr int kEngineTimeLimitMs = 60000;
 
 enum ByteClass : uint8_t {
   kPlain = 0,
@@ -722,21 +720,7 @@ std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent) {
 }
 
 std::optional<QString> FormatJsonByEngine(const QString& text, int indent, QString* error) {
-  QString reason;
-  JsonObject json;
-  if (!json.Init()) reason = QStringLiteral("the script engine is not available");
-  if (reason.isEmpty() && !json.SetRootUnicode(text, &reason, kEngineTimeLimitMs) && reason.isEmpty()) {
-    reason = QStringLiteral("not a valid expression");
-  }
-  QString formatted;
-  if (reason.isEmpty()) {
-    formatted = json.ToJsonUnicode(QString(), QString::number(indent));
-    if (formatted.isEmpty()) reason = QStringLiteral("the value has no JSON form");
-  }
-  json.Close();
-  if (error) *error = reason;
-  if (!reason.isEmpty()) return std::nullopt;
-  return formatted;
+  return FormatJsonInScriptEngineModule(text, indent, error);
 }
 
 std::optional<std::string> FormatJsonUtf8(std::string_view utf8, int indent, QString* error) {

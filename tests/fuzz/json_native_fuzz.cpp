@@ -7,6 +7,7 @@
 // - for short texts without numbers (where the paths differ on purpose) and without raw line or
 //   paragraph separators (which the engine's parser refuses), the engine path writes the same.
 #include "objects/json_formatter.h"
+#include "objects/script/json_engine_format.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(streamed == FormatStrictJson(text, 2));
 
   if (EngineComparable(text)) {
-    std::optional<QString> engine = FormatJsonByEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(size)), 4);
+    std::optional<QString> engine = FormatJsonWithScriptEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(size)), 4);
     Check(engine.has_value() && engine->toStdString() == *indented);
   }
   return 0;

@@ -1,4 +1,4 @@
-#include "objects/script_host.h"
+#include "objects/script/script_host.h"
 
 #include "http/text/codecs.h"
 

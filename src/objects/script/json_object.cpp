@@ -1,8 +1,9 @@
-#include "objects/json_object.h"
+#include "objects/script/json_object.h"
 
 #include "http/text/codecs.h"
 #include "objects/json_encoder.h"
-#include "objects/script_engine.h"
+#include "objects/script/json_engine_encoder.h"
+#include "objects/script/script_engine.h"
 
 #include <QJSEngine>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Helpers the script objects share: making an engine, running code under a time limit and telling
 // a failure from a value, turning values into text.
 
-#include "objects/script_host.h"
+#include "objects/script/script_host.h"
 
 #include <QJSValue>
 #include <QString>

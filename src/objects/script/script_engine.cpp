@@ -1,4 +1,4 @@
-#include "objects/script_engine.h"
+#include "objects/script/script_engine.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

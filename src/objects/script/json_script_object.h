@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http/text/runtime_text.h"
-#include "objects/script_host.h"
+#include "objects/script/script_host.h"
 
 #include <memory>
 #include <vector>

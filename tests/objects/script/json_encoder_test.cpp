@@ -1,4 +1,5 @@
 #include "objects/json_encoder.h"
+#include "objects/script/json_engine_encoder.h"
 
 #include <QJSEngine>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "objects/json_script_object.h"
+#include "objects/script/json_script_object.h"
 
 #include "http/text/codecs.h"
 

@@ -1,9 +1,10 @@
-#include "objects/json_script_object.h"
+#include "objects/script/json_script_object.h"
 
 #include "http/text/codecs.h"
 #include "http/text/text_helpers.h"
 #include "objects/json_encoder.h"
-#include "objects/script_engine.h"
+#include "objects/script/json_engine_encoder.h"
+#include "objects/script/script_engine.h"
 
 #include <QJSEngine>
 #include <cmath>

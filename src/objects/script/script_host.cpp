@@ -1,7 +1,7 @@
-#include "objects/script_host.h"
+#include "objects/script/script_host.h"
 
 #include "http/text/codecs.h"
-#include "objects/script_engine.h"
+#include "objects/script/script_engine.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
