@@ -70,21 +70,27 @@ int GlobalHotkey::Register(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     unsigned char keycode;
     unsigned modifiers;
   };
-  std::vector<Grab> done;
-  bool failed = false;
+  // Every grab is sent before any answer is awaited, so the whole set costs one round trip to the
+  // display server instead of one per grab.
+  std::vector<Grab> sent;
+  std::vector<xcb_void_cookie_t> cookies;
   for (unsigned char keycode : keycodes) {
     for (unsigned lock : kLockStates) {
-      const auto cookie = xcb_grab_key_checked(connection, 1, screen->root, static_cast<uint16_t>(mask | lock),
-                                               keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-      // A key another client holds answers BadAccess.
-      if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-        std::free(error);
-        failed = true;
-        break;
-      }
-      done.push_back({keycode, mask | lock});
+      cookies.push_back(xcb_grab_key_checked(connection, 1, screen->root, static_cast<uint16_t>(mask | lock),
+                                             keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      sent.push_back({keycode, mask | lock});
     }
-    if (failed) break;
+  }
+  // A key another client holds answers BadAccess; then none of the grabs is kept.
+  std::vector<Grab> done;
+  bool failed = false;
+  for (size_t i = 0; i < cookies.size(); ++i) {
+    if (xcb_generic_error_t* error = xcb_request_check(connection, cookies[i])) {
+      std::free(error);
+      failed = true;
+    } else {
+      done.push_back(sent[i]);
+    }
   }
   if (failed) {
     for (const Grab& grab : done)

@@ -5,6 +5,8 @@
 #include "http/text/text_helpers.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -101,10 +103,21 @@ std::string_view LineName(std::string_view line, bool* blankValue) {
 
 }  // namespace
 
+// A thread that made a request holds per-thread state of the TLS library, which the library frees
+// when the thread ends, and the library cleans up after itself when the process exits. Loaded on the
+// first request, long after the application's thread pool came to be, the library's exit handler
+// runs before the pool's threads end, so their state would outlive it. The pool's threads are
+// therefore ended with the application object, while the library is whole; as when the pool itself
+// goes, a request still running is waited for.
+static void EndPoolThreadsWithTheApplication() { QThreadPool::globalInstance()->waitForDone(); }
+
 bool CurlReady() {
   static std::once_flag once;
   static bool ready = false;
-  std::call_once(once, [] { ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(once, [] {
+    ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (ready && QCoreApplication::instance()) qAddPostRoutine(EndPoolThreadsWithTheApplication);
+  });
   return ready;
 }
 
