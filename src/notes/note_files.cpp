@@ -2,9 +2,9 @@
 
 #include "http/text/codecs.h"
 #include "http/text/text_helpers.h"
+#include "platform/folder_listing.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -49,17 +49,13 @@ class NameMatcher {
   std::vector<QRegularExpression> wildcards_;
 };
 
-// Walks the folder once, matching names as they come: cheaper than a name-filtered listing, which
-// is what the note list's start-up pays for a folder of a thousand notes.
+// One plain read of the folder, names matched as they come: several times cheaper than a
+// name-filtered QDir listing, which the note list's start-up would pay for a thousand notes.
 void CollectFiles(const QString& folder, const QStringList& patterns, QStringList& result, bool withPath) {
   if (patterns.isEmpty()) return;
   const NameMatcher matcher(patterns);
-  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
-  while (entries.hasNext()) {
-    entries.next();
-    const QString name = entries.fileName();
+  for (const QString& name : FileNamesInFolder(folder))
     if (matcher.Matches(name)) result << (withPath ? folder + name : name);
-  }
 }
 
 }  // namespace
