@@ -28,6 +28,8 @@ void ShareOpenGLContextsWithTheBrowser() {
   shared->setFormat(QSurfaceFormat::defaultFormat());
   shared->create();
   qt_gl_set_global_share_context(shared);
+  // It goes with the application object; nothing may find it after that.
+  QObject::connect(shared, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
