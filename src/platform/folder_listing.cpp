@@ -1,6 +1,5 @@
 #include "platform/folder_listing.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -36,6 +35,8 @@ QStringList FileNamesInFolder(const QString& folder) {
 }
 
 #else
+
+#include <QDirIterator>
 
 QStringList FileNamesInFolder(const QString& folder) {
   QStringList names;
