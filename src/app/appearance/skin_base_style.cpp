@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ QIcon SkinBaseStyle::standardIcon(StandardPixmap icon, const QStyleOption* optio
 }
 
 void InstallSkinBaseStyle() {
-  if (qobject_cast<SkinBaseStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new SkinBaseStyle);
+  // Once a skin's sheet is on, the application's style is the sheet's style drawn over this one, so
+  // the style in force is not what tells whether this one is already in place.
+  static QPointer<SkinBaseStyle> installed;
+  if (installed) return;
+  installed = new SkinBaseStyle;
+  QApplication::setStyle(installed);
 }

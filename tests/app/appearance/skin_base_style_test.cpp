@@ -1,5 +1,8 @@
 #include "app/appearance/skin_base_style.h"
 
+#include "app/appearance/skins.h"
+#include "support/temp_home.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -28,12 +31,18 @@ TEST(SkinBaseStyle, DrawsTheExtensionArrowsAndLeavesOtherIconsToFusion) {
   EXPECT_EQ(style.baseStyle()->name(), QStringLiteral("fusion"));
 }
 
-TEST(SkinBaseStyle, InstallingTwiceKeepsTheStyleInPlace) {
+TEST(SkinBaseStyle, StaysInPlaceUnderEverySkin) {
+  TempHome home;
   InstallSkinBaseStyle();
-  QStyle* installed = QApplication::style();
-  ASSERT_NE(qobject_cast<SkinBaseStyle*>(installed), nullptr);
+  ApplySkin(false, 1, true);
+  // With a skin's sheet on, the application's style is the sheet's; switching skins or asking for
+  // the base style again must not put a new style under it (each change re-polishes every widget).
+  QStyle* inForce = QApplication::style();
+  ApplySkin(false, 2, true);
   InstallSkinBaseStyle();
-  EXPECT_EQ(QApplication::style(), installed);
+  EXPECT_EQ(QApplication::style(), inForce);
+  qApp->setStyleSheet(QString());
+  EXPECT_NE(qobject_cast<SkinBaseStyle*>(QApplication::style()), nullptr);
 }
 
 }  // namespace
