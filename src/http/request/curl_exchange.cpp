@@ -175,7 +175,9 @@ CURLcode SetTimeouts(CURL* handle, Exchange* exchange, long connectMs, long wait
   return rc;
 }
 
-HeaderList::~HeaderList() { Curl().slist_free_all(list_); }
+HeaderList::~HeaderList() {
+  if (list_) Curl().slist_free_all(list_);  // a list only exists once libcurl is loaded
+}
 
 bool HeaderList::Append(const std::string& line) {
   curl_slist* next = Curl().slist_append(list_, line.c_str());
