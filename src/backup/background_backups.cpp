@@ -14,10 +14,11 @@ class BackupWorker {
  public:
   ~BackupWorker() { Stop(); }
 
-  void Add(BackgroundBackupJob job) {
+  void Add(BackgroundBackupJob job, BackupCancelFlag cancel) {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    jobs_.push_back(std::move(job));
+    if (!cancel) cancel = std::make_shared<std::atomic<bool>>(false);
+    jobs_.push_back({std::move(job), std::move(cancel)});
     if (!thread_.joinable()) {
       thread_ = std::thread([this] { Run(); });
       // The worker must end while the application and the libraries it uses (the network time
@@ -33,15 +34,14 @@ class BackupWorker {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
-      jobs_.clear();
+      CancelAllLocked();
     }
-    cancel_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     stopping_ = false;
     busy_ = false;
-    cancel_ = false;
+    running_.reset();
     idle_.notify_all();
   }
 
@@ -53,26 +53,37 @@ class BackupWorker {
   void Cancel() {
     {
       std::lock_guard lock(mutex_);
-      jobs_.clear();
-      cancel_ = true;
+      CancelAllLocked();
     }
     Wait();
-    cancel_ = false;
   }
 
  private:
+  struct Entry {
+    BackgroundBackupJob job;
+    BackupCancelFlag cancel;
+  };
+
+  void CancelAllLocked() {
+    for (Entry& entry : jobs_) *entry.cancel = true;
+    jobs_.clear();
+    if (running_) *running_ = true;
+  }
+
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
-      BackgroundBackupJob job = std::move(jobs_.front());
+      Entry entry = std::move(jobs_.front());
       jobs_.pop_front();
       busy_ = true;
+      running_ = entry.cancel;
       lock.unlock();
-      job(cancel_);
+      entry.job(*entry.cancel);
       lock.lock();
       busy_ = false;
+      running_.reset();
       if (jobs_.empty()) idle_.notify_all();
     }
   }
@@ -80,8 +91,8 @@ class BackupWorker {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<BackgroundBackupJob> jobs_;
-  std::atomic<bool> cancel_{false};
+  std::deque<Entry> jobs_;
+  BackupCancelFlag running_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;
@@ -96,6 +107,8 @@ void StopWorkerAtQuit() { Worker().Stop(); }
 
 }  // namespace
 
-void RunBackupInBackground(BackgroundBackupJob job) { Worker().Add(std::move(job)); }
+void RunBackupInBackground(BackgroundBackupJob job, BackupCancelFlag cancel) {
+  Worker().Add(std::move(job), std::move(cancel));
+}
 void WaitForBackgroundBackups() { Worker().Wait(); }
 void CancelBackgroundBackups() { Worker().Cancel(); }

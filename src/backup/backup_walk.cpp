@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -22,13 +23,17 @@ bool StorableName(std::string_view name) {
 struct FolderEntries {
   std::vector<std::string> files;
   std::vector<std::string> folders;
+  int error = 0;  // errno when the folder could not be opened
 };
 
 // Reads one folder; entries are sorted so that a backup of the same tree is always the same bytes.
 FolderEntries ReadFolder(const std::string& path) {
   FolderEntries entries;
   DIR* dir = ::opendir(path.c_str());
-  if (!dir) return entries;
+  if (!dir) {
+    entries.error = errno;
+    return entries;
+  }
   int dirFd = ::dirfd(dir);
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
@@ -70,7 +75,7 @@ RuntimeText BackupFileList::storedPath(std::size_t index) const {
   return path;
 }
 
-BackupFileList ListBackupFiles(const QString& root, const QString& masks) {
+BackupFileList ListBackupFiles(const QString& root, const QString& masks, const BackupLeaveOut& leaveOut) {
   BackupFileList list;
   if (root.isEmpty()) return list;
   list.rootFolder_ = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
@@ -96,7 +101,13 @@ BackupFileList ListBackupFiles(const QString& root, const QString& masks) {
   std::vector<Frame> stack;
   auto enter = [&](std::string relative) {
     FolderEntries entries = ReadFolder(list.rootNative_ + relative);
+    // A root that is no folder (a dropped plain file, a missing path) gives an empty backup; any
+    // other folder that cannot be read is told.
+    bool notAFolder = relative.empty() && (entries.error == ENOTDIR || entries.error == ENOENT);
+    if (entries.error != 0 && !notAFolder)
+      list.unreadableFolders_.push_back({list.rootNative_ + relative, entries.error});
     std::erase_if(entries.files, [&](const std::string& name) {
+      if (leaveOut && leaveOut(relative, name)) return true;
       bool storable = StorableName(name);
       if (!storable) ++list.leftOut_;
       return !storable;

@@ -1,9 +1,11 @@
 #include "backup/backup_window.h"
 
 #include "app/appearance/transparency.h"
-#include "backup/background_backups.h"
+#include "app/shell/folders.h"
+#include "backup/backup_progress_window.h"
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"
+#include "platform/special_folders.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -31,7 +33,7 @@ BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& pat
 BackupWindow* OpenBackupWindow(QWidget* owner) {
   BackupWindow* window = owner ? owner->findChild<BackupWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   if (!window) {
-    window = new BackupWindow(owner, StartFolderBackup);
+    window = new BackupWindow(owner, [owner](const QString& path) { StartFolderBackup(owner, path); });
     ApplyTransparency(window);
   }
   window->show();
@@ -40,11 +42,17 @@ BackupWindow* OpenBackupWindow(QWidget* owner) {
   return window;
 }
 
-void StartDataBackup() {
-  RunBackupInBackground([](const std::atomic<bool>& cancel) { MakeDataBackup([] { return FetchNetworkTime(); }, &cancel); });
+BackupProgressWatcher* StartDataBackup(QWidget* owner) {
+  return RunBackupWithProgress(owner, [](const BackupStreamControl& control) {
+    EnsureFolder(BackupFolder());
+    EnsureFolder(DesktopFolder());
+    return MakeDataBackup([] { return FetchNetworkTime(); }, control);
+  });
 }
 
-void StartFolderBackup(const QString& path) {
-  RunBackupInBackground(
-      [path](const std::atomic<bool>& cancel) { MakeFolderBackup(path, [] { return FetchNetworkTime(); }, &cancel); });
+BackupProgressWatcher* StartFolderBackup(QWidget* owner, const QString& path) {
+  return RunBackupWithProgress(owner, [path](const BackupStreamControl& control) {
+    EnsureFolder(DesktopFolder());
+    return MakeFolderBackup(path, [] { return FetchNetworkTime(); }, control);
+  });
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class BackupProgressWatcher;
 class QPlainTextEdit;
 
 // "备份窗口": a small window beside the main window with one text box that explains what to do.
@@ -31,7 +32,8 @@ class BackupWindow : public QWidget {
 // transparency). Each dropped path becomes a folder backup on the desktop, made in the background.
 BackupWindow* OpenBackupWindow(QWidget* owner);
 
-// "备份数据": the data backup, made in the background (into the backup folder and onto the desktop).
-void StartDataBackup();
-// The folder backup of one dropped path, made in the background.
-void StartFolderBackup(const QString& path);
+// "备份数据": the data backup, made in the background (into the backup folder and onto the desktop),
+// its progress and outcome shown over `owner`.
+BackupProgressWatcher* StartDataBackup(QWidget* owner);
+// The folder backup of one dropped path, made in the background, shown the same way.
+BackupProgressWatcher* StartFolderBackup(QWidget* owner, const QString& path);

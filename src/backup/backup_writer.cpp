@@ -8,6 +8,7 @@
 #include "platform/special_folders.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,17 +68,68 @@ class StreamFiller {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Appends the file's bytes as they are read now; nothing when it cannot be opened as a regular file
-// (a pipe or a device would block or never end). A read error ends the content where it stopped.
-bool AppendFileContent(const std::string& path, StreamFiller& buffer, const std::atomic<bool>* cancel) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return true;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return true;
+// Counts what was packed and tells the caller's callback after every file and every few megabytes.
+class ProgressCounter {
+ public:
+  ProgressCounter(const BackupProgressCallback& callback, std::size_t filesTotal) : callback_(callback) {
+    progress_.filesTotal = filesTotal;
+    Report();
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  void AddBytes(std::size_t bytes) {
+    progress_.bytesDone += bytes;
+    constexpr std::uint64_t kReportStep = 4 << 20;
+    if (progress_.bytesDone - reportedBytes_ >= kReportStep) Report();
+  }
+  void FileDone() {
+    ++progress_.filesDone;
+    Report();
+  }
+
+ private:
+  void Report() {
+    reportedBytes_ = progress_.bytesDone;
+    if (callback_) callback_(progress_);
+  }
+
+  const BackupProgressCallback& callback_;
+  BackupProgress progress_;
+  std::uint64_t reportedBytes_ = 0;
+};
+
+// The file opened for packing, or why it cannot be packed.
+struct OpenedFile {
+  int fd = -1;
+  BackupProblem::Kind kind = BackupProblem::Kind::CannotOpen;
+  int error = 0;
+};
+
+// Only a regular file is packed: a pipe or a device would block or never end, and a link to a
+// folder is not followed.
+OpenedFile OpenForPacking(const std::string& path) {
+  OpenedFile file;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    file.error = errno;
+    return file;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    file.error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    file.kind = S_ISDIR(info.st_mode) ? BackupProblem::Kind::LinkToFolder : BackupProblem::Kind::NotRegularFile;
+  } else {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.fd = fd;
+    return file;
+  }
+  ::close(fd);
+  return file;
+}
+
+// Appends the open file's bytes as they are read now and closes it. False when the stream stopped; a
+// read error ends the content where it came and leaves its errno in `readError`.
+bool AppendFileContent(int fd, StreamFiller& buffer, ProgressCounter& counter, const std::atomic<bool>* cancel,
+                       int* readError) {
   bool ok = true;
   for (;;) {
     std::size_t room = 0;
@@ -88,8 +140,10 @@ bool AppendFileContent(const std::string& path, StreamFiller& buffer, const std:
     }
     ssize_t got = ::read(fd, into, room);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *readError = errno;
     if (got <= 0) break;
     buffer.Added(static_cast<std::size_t>(got));
+    counter.AddBytes(static_cast<std::size_t>(got));
   }
   ::close(fd);
   return ok;
@@ -101,10 +155,25 @@ std::string NativeFolder(const QString& folder) {
   return native;
 }
 
+QString WithSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// "name.ybf", then "name (2).ybf", "name (3).ybf", ...
+QString NumberedName(const QString& base, const QString& extension, int number) {
+  if (number <= 1) return base + extension;
+  return QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
+}
+
+bool NameTaken(const QString& folder, const QString& name) {
+  struct stat info;
+  return ::lstat((NativeFolder(folder) + QFile::encodeName(name).toStdString()).c_str(), &info) == 0;
+}
+
 }  // namespace
 
-bool WriteBackupStream(const BackupFileList& files, std::string_view key, const BackupOutput& output,
-                       const std::atomic<bool>* cancel) {
+BackupStreamResult PackBackupStream(const BackupFileList& files, std::string_view key, const BackupOutput& output,
+                                    const BackupStreamControl& control) {
   // Reading here, enciphering and writing on threads of their own.
   Rc4 cipher(EffectiveBackupKey(key));
   Conveyor conveyor({[&cipher](char* data, std::size_t size) {
@@ -112,16 +181,39 @@ bool WriteBackupStream(const BackupFileList& files, std::string_view key, const 
                        return true;
                      },
                      [&output](char* data, std::size_t size) { return size == 0 || output(data, size); }});
+  BackupStreamResult result;
+  ProgressCounter counter(control.progress, files.size());
   bool ok = true;
   {
     StreamFiller stream(conveyor);
     for (std::size_t i = 0; ok && i < files.size(); ++i) {
-      ok = !Cancelled(cancel) && stream.Append(files.storedPath(i)) && stream.Append(kNameSeparator) &&
-           AppendFileContent(files.nativePath(i), stream, cancel) && stream.Append(kRecordSeparator);
+      ok = !Cancelled(control.cancel);
+      if (!ok) break;
+      std::string path = files.nativePath(i);
+      OpenedFile file = OpenForPacking(path);
+      if (file.fd < 0) {
+        result.problems.push_back({QFile::decodeName(QByteArray::fromStdString(path)), file.kind, file.error});
+        counter.FileDone();
+        continue;
+      }
+      int readError = 0;
+      ok = stream.Append(files.storedPath(i)) && stream.Append(kNameSeparator) &&
+           AppendFileContent(file.fd, stream, counter, control.cancel, &readError) && stream.Append(kRecordSeparator);
+      if (readError != 0)
+        result.problems.push_back(
+            {QFile::decodeName(QByteArray::fromStdString(path)), BackupProblem::Kind::ReadFailed, readError});
+      if (ok) ++result.packed;
+      counter.FileDone();
     }
     if (ok) stream.Flush();
   }
-  return conveyor.Finish() && ok;
+  result.complete = conveyor.Finish() && ok;
+  return result;
+}
+
+bool WriteBackupStream(const BackupFileList& files, std::string_view key, const BackupOutput& output,
+                       const std::atomic<bool>* cancel) {
+  return PackBackupStream(files, key, output, {cancel, {}}).complete;
 }
 
 RuntimeBytes BuildBackup(const QString& root, const QString& masks, std::string_view key) {
@@ -134,52 +226,115 @@ RuntimeBytes BuildBackup(const QString& root, const QString& masks, std::string_
   return image;
 }
 
-BackupOutcome MakeBackup(const QString& root, const QStringList& destinationFolders, const QString& extension,
-                         const BackupClock& clock, bool ownerOnly, const std::atomic<bool>* cancel) {
-  BackupOutcome outcome;
-  // Listed first: the temporaries below may lie inside the tree.
-  BackupFileList files = ListBackupFiles(root);
-  outcome.files = files.size();
-  outcome.leftOut = files.leftOut();
+namespace {
 
-  struct Destination {
-    QString folder;
-    StagedFile file;
+struct Destination {
+  QString folder;  // with "/"
+  StagedFile file;
+};
+
+// Drops the destinations whose file failed, telling why.
+void DropFailed(std::vector<Destination>& destinations, BackupWriteFailure::Step step, BackupOutcome& outcome) {
+  std::erase_if(destinations, [&](Destination& destination) {
+    if (!destination.file.failed()) return false;
+    outcome.failures.push_back({destination.folder, step, destination.file.error()});
+    return true;
+  });
+}
+
+// Puts every staged copy in place under one name that none of the destinations holds yet. A name
+// taken between the look and the rename (another backup finishing at the same moment) moves only
+// that copy on to the next free number; nothing is ever replaced.
+void CommitUnderFreeName(std::vector<Destination>& destinations, const QString& base, const QString& extension,
+                         BackupOutcome& outcome) {
+  int number = 1;
+  auto takenAnywhere = [&](int n) {
+    return std::any_of(destinations.begin(), destinations.end(),
+                       [&](const Destination& d) { return NameTaken(d.folder, NumberedName(base, extension, n)); });
   };
+  while (takenAnywhere(number)) ++number;
+  for (Destination& destination : destinations) {
+    for (int n = number;; ++n) {
+      QString path = destination.folder + NumberedName(base, extension, n);
+      StagedFile::NewFile placed = destination.file.CommitAsNew(QFile::encodeName(path).toStdString());
+      if (placed == StagedFile::NewFile::Committed) {
+        outcome.written << path;
+        break;
+      }
+      if (placed == StagedFile::NewFile::Failed) {
+        outcome.failures.push_back({destination.folder, BackupWriteFailure::Step::Name, destination.file.error()});
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+BackupOutcome MakeBackup(const BackupRequest& request, const BackupClock& clock, const BackupStreamControl& control) {
+  BackupOutcome outcome;
+  // Litter of killed backups goes first, so it is neither packed nor left lying.
+  for (const QString& folder : request.destinations) RemoveStaleTemporaries(NativeFolder(folder));
+  // Listed before any output exists: the temporaries below may lie inside the tree.
+  BackupFileList files = ListBackupFiles(request.root, QStringLiteral("*.*"), request.leaveOut);
+  outcome.leftOut = files.leftOut();
+  for (const BackupFileList::UnreadableFolder& folder : files.unreadableFolders())
+    outcome.unreadable.push_back({QFile::decodeName(QByteArray::fromStdString(folder.nativePath)),
+                                  BackupProblem::Kind::FolderUnreadable, folder.error});
+
   std::vector<Destination> destinations;
-  for (const QString& folder : destinationFolders) {
-    Destination destination{folder, StagedFile()};
-    if (destination.file.Open(NativeFolder(folder), ownerOnly ? 0600 : 0666))
+  for (const QString& folder : request.destinations) {
+    Destination destination{WithSlash(folder), StagedFile()};
+    if (destination.file.Open(NativeFolder(folder), request.ownerOnly ? 0600 : 0666))
       destinations.push_back(std::move(destination));
+    else
+      outcome.failures.push_back({destination.folder, BackupWriteFailure::Step::Create, destination.file.error()});
   }
   if (destinations.empty()) return outcome;
 
-  auto output = [&destinations](const char* data, std::size_t size) {
+  std::uint64_t size = 0;
+  auto output = [&destinations, &size](const char* data, std::size_t length) {
     bool anyLeft = false;
     for (Destination& destination : destinations)
-      if (!destination.file.failed()) anyLeft |= destination.file.Write(data, size);
+      if (!destination.file.failed()) anyLeft |= destination.file.Write(data, length);
+    size += length;
     return anyLeft;
   };
-  if (!WriteBackupStream(files, {}, output, cancel)) return outcome;
+  BackupStreamResult packed = PackBackupStream(files, {}, output, control);
+  outcome.files = packed.packed;
+  outcome.unreadable.insert(outcome.unreadable.end(), packed.problems.begin(), packed.problems.end());
+  outcome.cancelled = Cancelled(control.cancel);
+  DropFailed(destinations, BackupWriteFailure::Step::Write, outcome);
+  if (!packed.complete || destinations.empty()) return outcome;
   for (Destination& destination : destinations) destination.file.Sync();
+  DropFailed(destinations, BackupWriteFailure::Step::Flush, outcome);
 
   // Named after the moment the backup was finished.
-  QString name = BackupTimeText(clock()) + extension;
-  if (Cancelled(cancel)) return outcome;
-  for (Destination& destination : destinations) {
-    QString folder = destination.folder.endsWith(QLatin1Char('/')) ? destination.folder
-                                                                   : destination.folder + QLatin1Char('/');
-    if (destination.file.CommitAs(NativeFolder(folder) + QFile::encodeName(name).toStdString()))
-      outcome.written << folder + name;
-  }
+  QString base = BackupTimeText(clock());
+  outcome.cancelled = Cancelled(control.cancel);
+  if (outcome.cancelled) return outcome;
+  outcome.size = size;
+  CommitUnderFreeName(destinations, base, request.extension, outcome);
   return outcome;
 }
 
-BackupOutcome MakeDataBackup(const BackupClock& clock, const std::atomic<bool>* cancel) {
-  return MakeBackup(ProgramDataFolder(), {BackupFolder(), DesktopFolder()}, QString::fromLatin1(kDataBackupExtension),
-                    clock, true, cancel);
+BackupOutcome MakeDataBackup(const BackupClock& clock, const BackupStreamControl& control) {
+  BackupRequest request;
+  request.root = ProgramDataFolder();
+  request.destinations = {BackupFolder(), DesktopFolder()};
+  request.extension = QString::fromLatin1(kDataBackupExtension);
+  // Earlier data backups in the backup folder stay out: each would otherwise hold all before it.
+  std::string backupFolder = QFile::encodeName(BackupFolder().mid(ProgramDataFolder().size())).toStdString();
+  request.leaveOut = [backupFolder](std::string_view folder, std::string_view name) {
+    return folder == backupFolder && name.ends_with(kDataBackupExtension);
+  };
+  return MakeBackup(request, clock, control);
 }
 
-BackupOutcome MakeFolderBackup(const QString& folder, const BackupClock& clock, const std::atomic<bool>* cancel) {
-  return MakeBackup(folder, {DesktopFolder()}, QString::fromLatin1(kFolderBackupExtension), clock, false, cancel);
+BackupOutcome MakeFolderBackup(const QString& folder, const BackupClock& clock, const BackupStreamControl& control) {
+  BackupRequest request;
+  request.root = folder;
+  request.destinations = {DesktopFolder()};
+  request.extension = QString::fromLatin1(kFolderBackupExtension);
+  return MakeBackup(request, clock, control);
 }

@@ -2,23 +2,66 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
+constexpr char kTemporaryPrefix[] = ".kavelin-";
+constexpr char kTemporarySuffix[] = ".part";
+
 std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
   char name[64];
-  std::snprintf(name, sizeof name, ".kavelin-%d-%08x-%u.part", static_cast<int>(::getpid()), salt,
-                counter.fetch_add(1));
+  std::snprintf(name, sizeof name, "%s%d-%08x-%u%s", kTemporaryPrefix, static_cast<int>(::getpid()), salt,
+                counter.fetch_add(1), kTemporarySuffix);
   return name;
 }
+
+// The process id in a temporary's name, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+  std::string_view prefix = kTemporaryPrefix;
+  std::string_view suffix = kTemporarySuffix;
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+  name.remove_prefix(prefix.size());
+  long long pid = 0;
+  std::size_t digits = 0;
+  while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
+    pid = pid * 10 + (name[digits++] - '0');
+  if (digits == 0 || digits >= name.size() || name[digits] != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Renames `from` to `to` unless something stands at `to` (false, errno EEXIST). In one step where
+// the file system can (a rename that refuses to replace, else a hard link); a file system that has
+// neither (FAT) gets a look first.
+bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  struct stat existing;
+  if (::lstat(to.c_str(), &existing) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Only a process that certainly does not exist: a process of another user answers EPERM.
+bool ProcessIsGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
@@ -48,6 +91,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string& keepModeOf) {
   Discard();
   failed_ = false;
+  error_ = 0;
   written_ = writeBackStart_ = 0;
   folder_ = folder;
   struct stat existing;
@@ -58,6 +102,7 @@ bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string&
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
+    error_ = errno;
     tempPath_.clear();
     return false;
   }
@@ -71,7 +116,7 @@ bool StagedFile::Write(const char* data, std::size_t size) {
     ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      failed_ = true;
+      Fail(errno);
       return false;
     }
     data += written;
@@ -95,12 +140,12 @@ void StagedFile::StartWriteBack() {
 
 bool StagedFile::Sync() {
   if (fd_ < 0 || failed_) return false;
-  if (::fsync(fd_) != 0) failed_ = true;
+  if (::fsync(fd_) != 0) Fail(errno);
   return !failed_;
 }
 
 bool StagedFile::Close() {
-  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  if (fd_ >= 0 && ::close(fd_) != 0) Fail(errno);
   fd_ = -1;
   return !failed_;
 }
@@ -109,9 +154,46 @@ bool StagedFile::CommitAs(const std::string& target) {
   if (tempPath_.empty()) return false;
   bool ok = Close();
   if (ok) ok = ::rename(tempPath_.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tempPath_.c_str());
+  if (!ok) {
+    if (!failed_) Fail(errno);
+    ::unlink(tempPath_.c_str());
+  }
   tempPath_.clear();
   return ok;
+}
+
+StagedFile::NewFile StagedFile::CommitAsNew(const std::string& target) {
+  if (tempPath_.empty()) return NewFile::Failed;
+  if (!Close()) {
+    Discard();
+    return NewFile::Failed;
+  }
+  if (PlaceWithoutReplacing(tempPath_, target)) {
+    tempPath_.clear();
+    return NewFile::Committed;
+  }
+  if (errno == EEXIST) return NewFile::Exists;
+  Fail(errno);
+  Discard();
+  return NewFile::Failed;
+}
+
+void StagedFile::Fail(int error) {
+  if (!failed_) error_ = error;
+  failed_ = true;
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::size_t removed = 0;
+  int dirFd = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner != 0 && ProcessIsGone(owner) && ::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 void StagedFile::Discard() {

@@ -30,6 +30,8 @@ class StagedFile {
   // False once any write failed; later writes are ignored.
   bool Write(const char* data, std::size_t size);
   bool failed() const { return failed_; }
+  // errno of the first failure (of Open, a write, a flush or a commit); 0 while none failed.
+  int error() const { return error_; }
 
   // Starts writing every byte written so far to disk without waiting for it, so that a later flush
   // (Sync or SyncFileSystemOf) finds the work done.
@@ -43,19 +45,31 @@ class StagedFile {
   // Renames the temporary over `target` and closes it. False (and the temporary removed) when any
   // write failed or the rename is refused, for example when a folder stands at `target`.
   bool CommitAs(const std::string& target);
+  // Like CommitAs, but never replaces an existing file: Exists (and the temporary kept, to be
+  // committed under another name) when something already stands at `target`.
+  enum class NewFile { Committed, Exists, Failed };
+  NewFile CommitAsNew(const std::string& target);
   // Removes the temporary.
   void Discard();
 
   int fd() const { return fd_; }
 
  private:
+  void Fail(int error);
+
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t writeBackStart_ = 0;  // first byte whose write to disk was not started yet
   std::string folder_;
   std::string tempPath_;
 };
+
+// Removes the hidden temporaries that processes which no longer run left in `folder` (ending in "/")
+// when they were killed: only files named as StagedFile names them, and only those whose process id
+// (part of the name) belongs to no running process. Returns how many were removed.
+std::size_t RemoveStaleTemporaries(const std::string& folder);
 
 // Flushes every pending write of the file system that holds the open file `fd` (one journal commit
 // for many files, where an fsync per file would cost one each).

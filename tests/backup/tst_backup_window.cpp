@@ -1,5 +1,6 @@
 // The backup window, driven as the user drives it: opened from the main window, folders dropped on
 // its text box.
+#include "app/shell/message_boxes.h"
 #include "backup/background_backups.h"
 #include "backup/backup_window.h"
 #include "backup/rc4.h"
@@ -41,6 +42,7 @@ class BackupWindowTest : public QObject {
 
  private slots:
   void init() {
+    SetMessageBoxHandlerForTesting([](const MessageBoxRequest&) { return kReminderOk; });
     home = std::make_unique<TempHome>();
     mainWindow = std::make_unique<QMainWindow>();
     mainWindow->show();
@@ -50,6 +52,7 @@ class BackupWindowTest : public QObject {
     mainWindow.reset();
     home.reset();
     qunsetenv("KAVELIN_TIME_URL");
+    SetMessageBoxHandlerForTesting({});
   }
 
   void showsTheInstructionsAndOpensOnce() {

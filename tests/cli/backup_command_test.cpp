@@ -1,9 +1,12 @@
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
 #include "backup/background_backups.h"
+#include "backup/backup_progress_window.h"
+#include "backup/backup_report.h"
 #include "backup/backup_window.h"
 #include "backup/backup_writer.h"
 #include "backup/dropped_file.h"
+#include "backup/rc4.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
 #include "support/local_http_server.h"
@@ -13,12 +16,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -52,6 +63,7 @@ TEST_F(BackupCommandLine, FolderBackupThenRestoreBringsTheFilesBack) {
   ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
   QString file = Desktop("2021年7月29日18时5分3秒.ybfs");
   EXPECT_EQ(QString::fromUtf8(backup.out), file + "\n");
+  EXPECT_EQ(backup.err, "");  // no progress when standard error is not a terminal
 
   ASSERT_TRUE(QDir(tree.path()).removeRecursively());
   CommandRun restore = RunKavelin({"restore", file}, {}, env_);
@@ -83,6 +95,7 @@ TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
       {"backup", dir.filePath("missing")},
       {"backup", dir.filePath("notes.txt")},
       {"backup", "a", "b"},
+      {"backup", "--loud"},
   };
   for (const QStringList& arguments : refused) {
     CommandRun run = RunKavelin(arguments, {}, env_);
@@ -92,6 +105,85 @@ TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
   }
   CommandRun unreadable = RunKavelin({"restore", dir.filePath("gone.ybf")}, {}, env_);
   EXPECT_EQ(unreadable.exitCode, 1);
+}
+
+TEST_F(BackupCommandLine, UnreadableFilesAreNamedAndFailTheCommandUnlessSkipped) {
+  QTemporaryDir tree;
+  WriteFileForTest(tree.filePath("a.txt"), "alpha");
+  QString fifo = tree.filePath("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  struct Case {
+    QStringList options;
+    int exitCode;
+    QString written;
+  };
+  const Case cases[] = {
+      {{}, 1, Desktop("2021年7月29日18时5分3秒.ybfs")},
+      {{"--skip-unreadable"}, 0, Desktop("2021年7月29日18时5分3秒 (2).ybfs")},
+      {{"--quiet", "--skip-unreadable"}, 0, Desktop("2021年7月29日18时5分3秒 (3).ybfs")},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.options.join(' ').toStdString());
+    CommandRun backup = RunKavelin(QStringList{"backup"} + test.options + QStringList{tree.path()}, {}, env_);
+    EXPECT_EQ(backup.exitCode, test.exitCode) << backup.err.toStdString();
+    // The backup of everything else is kept either way.
+    EXPECT_EQ(QString::fromUtf8(backup.out), test.written + "\n");
+    EXPECT_TRUE(QString::fromUtf8(backup.err).startsWith("kavelin backup: not packed: " + fifo + ": not a regular file\n"))
+        << backup.err.toStdString();
+    QByteArray plain = QByteArray::fromStdString(Rc4Transform(ReadFileForTest(test.written).toStdString(), "qanrix"));
+    EXPECT_FALSE(plain.contains("pipe"));
+    EXPECT_TRUE(plain.contains("alpha"));
+  }
+}
+
+TEST_F(BackupCommandLine, AMissingDesktopIsCreatedAndOfflineBackupsAreNumbered) {
+  ASSERT_TRUE(QDir(home_.path() + "/Desktop").removeRecursively());
+  // A port nobody listens on: the time request is refused, every backup gets the fallback name.
+  QString closed;
+  {
+    LocalHttpServer gone;
+    closed = QString::fromStdString(gone.BaseUrl());
+  }
+  env_.insert("KAVELIN_TIME_URL", closed);
+  QTemporaryDir tree;
+  WriteFileForTest(tree.filePath("a.txt"), "alpha");
+  for (const QString& name : {"100年1月1日8时.ybfs", "100年1月1日8时 (2).ybfs"}) {
+    CommandRun backup = RunKavelin({"backup", "--quiet", tree.path()}, {}, env_);
+    EXPECT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(backup.out), Desktop(name) + "\n");
+  }
+}
+
+TEST_F(BackupCommandLine, ProgressGoesToATerminalUnlessQuiet) {
+  QTemporaryDir tree;
+  WriteFileForTest(tree.filePath("a.txt"), "alpha");
+  WriteFileForTest(tree.filePath("b.txt"), "beta");
+  QString kavelin = QCoreApplication::applicationDirPath() + "/../kavelin";
+  for (bool quiet : {false, true}) {
+    // `script` runs the command on a terminal of its own and copies what it shows.
+    QProcess process;
+    QProcessEnvironment env = env_;
+    env.remove("DISPLAY");
+    process.setProcessEnvironment(env);
+    QString command = "'" + kavelin + "' backup " + (quiet ? "--quiet " : "") + "'" + tree.path() + "' >/dev/null";
+    process.start("script", {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    QByteArray shown = process.readAllStandardOutput();
+    EXPECT_EQ(shown.contains("kavelin backup: 2/2 files"), !quiet) << shown.toStdString();
+  }
+}
+
+// Runs the event loop until `done` holds; false if it never does (a generous safety limit, not a
+// measure of speed).
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+  QDeadlineTimer limit(120000);
+  while (!done()) {
+    if (limit.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
 }
 
 // The backup items of the "扩展" menu and files dropped on the editor, in a started main window.
@@ -152,10 +244,15 @@ TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
   EXPECT_TRUE(window_->editor()->toPlainText().isEmpty());
 }
 
-TEST_F(BackupMenu, ItemsMakeTheDataBackupAndOpenTheBackupWindow) {
+TEST_F(BackupMenu, ItemsMakeTheDataBackupTellWhereItWentAndOpenTheBackupWindow) {
   window_->MenuItem("备份数据")->trigger();
-  WaitForBackgroundBackups();
-  EXPECT_TRUE(QFileInfo::exists(BackupFolder() + "2021年7月29日18时5分3秒.ybf"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !messages_.empty(); }));
+  QString file = BackupFolder() + "2021年7月29日18时5分3秒.ybf";
+  EXPECT_TRUE(QFileInfo::exists(file));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].startsWith("备份完成")) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(file));
+  EXPECT_TRUE(messages_[0].contains(BackupSizeText(static_cast<std::uint64_t>(QFileInfo(file).size()))));
 
   window_->MenuItem("备份其他")->trigger();
   auto* backupWindow = window_->findChild<BackupWindow*>();
@@ -163,6 +260,34 @@ TEST_F(BackupMenu, ItemsMakeTheDataBackupAndOpenTheBackupWindow) {
   EXPECT_TRUE(backupWindow->isVisible());
   window_->MenuItem("备份其他")->trigger();
   EXPECT_EQ(window_->findChildren<BackupWindow*>().size(), 1);
+}
+
+TEST_F(BackupMenu, ABackupCancelledFromItsProgressDialogLeavesNoFile) {
+  // The time server answers only when the test lets it, so the backup is still running when the
+  // dialog appears and is cancelled there.
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  LocalHttpServer slowTime([answered](const TestHttpRequest&) {
+    answered.wait();
+    return TestHttpResponse::Text("").Header("Date", "Thu, 29 Jul 2021 10:05:03 GMT");
+  });
+  qputenv("KAVELIN_TIME_URL", slowTime.BaseUrl().c_str());
+  WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
+
+  QPointer<BackupProgressWatcher> watcher = StartDataBackup(window_.get());
+  bool shown = ProcessEventsUntil([&] { return watcher && watcher->dialog() && watcher->dialog()->isVisible(); });
+  if (!shown) answer.set_value();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(watcher->dialog()->windowTitle(), "备份");
+  auto* cancel = watcher->dialog()->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "取消");
+  cancel->click();
+  answer.set_value();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !messages_.empty(); }));
+  EXPECT_EQ(messages_, std::vector<QString>{"备份已取消，没有留下备份文件。"});
+  EXPECT_TRUE(QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
