@@ -9,6 +9,7 @@
 #include "backup/rc4.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
+#include "platform/special_folders.h"
 #include "support/local_http_server.h"
 #include "support/run_kavelin.h"
 #include "support/temp_home.h"
@@ -147,7 +148,7 @@ TEST_F(BackupCommandLine, AMissingDesktopIsCreatedAndOfflineBackupsAreNumbered) 
   env_.insert("KAVELIN_TIME_URL", closed);
   QTemporaryDir tree;
   WriteFileForTest(tree.filePath("a.txt"), "alpha");
-  for (const QString& name : {"100年1月1日8时.ybfs", "100年1月1日8时 (2).ybfs"}) {
+  for (const char* name : {"100年1月1日8时.ybfs", "100年1月1日8时 (2).ybfs"}) {
     CommandRun backup = RunKavelin({"backup", "--quiet", tree.path()}, {}, env_);
     EXPECT_EQ(backup.exitCode, 0) << backup.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(backup.out), Desktop(name) + "\n");
