@@ -206,18 +206,19 @@ TEST_F(CloudRefresh, RowsThatArriveAfterCloudModeWasLeftAreDropped) {
 }
 
 TEST_F(CloudRefresh, OnlyTheLatestOfTwoOverlappingRefreshesFillsTheList) {
-  // The first answer is held back so that it comes back after the second.
-  int served = 0;
-  std::mutex mutex;
-  LocalHttpServer slow([&](const TestHttpRequest&) {
-    std::lock_guard lock(mutex);
-    const bool first = ++served == 1;
+  // The first answer is held back so that it comes back after the second. Which request came
+  // first is read from the server's record (kept before any handler runs), not from the order in
+  // which the handlers of two connections happen to run.
+  LocalHttpServer* server = nullptr;
+  LocalHttpServer slow([&](const TestHttpRequest& request) {
+    const bool first = request.connection == server->Requests().front().connection;
     TestHttpResponse page = TestHttpResponse::Text(
         standin::ListPage({{first ? "OLD1" : "NEW1", "t", "a", "1"}, {first ? "OLD2" : "NEW2", "t", "b", "2"}}),
         "text/html; charset=utf-8");
     if (first) page.delayMs = 1500;
     return page;
   });
+  server = &slow;
   CloudUrl url(slow.BaseUrl());
   QList<int> filled;
   QObject::connect(&refresher_, &CloudListRefresher::listFilled, [&](int n) { filled.append(n); });

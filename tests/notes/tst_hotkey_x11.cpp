@@ -34,7 +34,13 @@ class OtherClientGrab {
     xcb_grab_key(connection_, 1, root_, XCB_MOD_MASK_SHIFT, keycode_, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_aux_sync();
   }
-  ~OtherClientGrab() { xcb_disconnect(connection_); }
+  // Ungrab and wait for the server: a closed client's grab is only dropped when the X server gets
+  // round to it, which a test that grabs right after may beat.
+  ~OtherClientGrab() {
+    xcb_ungrab_key(connection_, keycode_, root_, XCB_MOD_MASK_SHIFT);
+    xcb_aux_sync();
+    xcb_disconnect(connection_);
+  }
 
  private:
   void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
