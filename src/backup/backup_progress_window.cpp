@@ -46,7 +46,7 @@ void BackupProgressWatcher::Poll() {
   if (!state_->started.load()) return;
   if (!sinceStart_.isValid()) sinceStart_.start();
   if (!dialog_ && sinceStart_.elapsed() >= kDialogDelayMs) ShowDialog();
-  if (!dialog_ || state_->cancel) return;
+  if (!dialog_ || state_->cancel || !state_->packing) return;
   BackupProgress progress{state_->filesDone.load(), state_->filesTotal.load(), state_->bytesDone.load()};
   // The bar counts files; a count too large for it is scaled down.
   constexpr std::size_t kBarMax = std::numeric_limits<int>::max();
@@ -101,6 +101,7 @@ BackupProgressWatcher* RunBackupWithProgress(QWidget* owner, BackupMaker make) {
           state.filesTotal.store(progress.filesTotal, std::memory_order_relaxed);
           state.filesDone.store(progress.filesDone, std::memory_order_relaxed);
           state.bytesDone.store(progress.bytesDone, std::memory_order_relaxed);
+          state.packing.store(true, std::memory_order_relaxed);
         };
         state->outcome = make(control);
         state->finished.store(true, std::memory_order_release);

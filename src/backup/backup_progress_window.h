@@ -22,6 +22,7 @@ struct BackupJobState {
   std::atomic<bool> cancel{false};
   std::atomic<bool> started{false};
   std::atomic<bool> finished{false};
+  std::atomic<bool> packing{false};  // the files are listed and packing has begun
   std::atomic<std::size_t> filesDone{0};
   std::atomic<std::size_t> filesTotal{0};
   std::atomic<std::uint64_t> bytesDone{0};

@@ -275,8 +275,12 @@ BackupOutcome MakeBackup(const BackupRequest& request, const BackupClock& clock,
   BackupOutcome outcome;
   // Litter of killed backups goes first, so it is neither packed nor left lying.
   for (const QString& folder : request.destinations) RemoveStaleTemporaries(NativeFolder(folder));
-  // Listed before any output exists: the temporaries below may lie inside the tree.
-  BackupFileList files = ListBackupFiles(request.root, QStringLiteral("*.*"), request.leaveOut);
+  // Listed before any output exists: the temporaries below may lie inside the tree. Those of another
+  // backup or restore running now are half-written files and stay out as well.
+  BackupFileList files =
+      ListBackupFiles(request.root, QStringLiteral("*.*"), [&request](std::string_view folder, std::string_view name) {
+        return IsStagedTemporaryName(name) || (request.leaveOut && request.leaveOut(folder, name));
+      });
   outcome.leftOut = files.leftOut();
   for (const BackupFileList::UnreadableFolder& folder : files.unreadableFolders())
     outcome.unreadable.push_back({QFile::decodeName(QByteArray::fromStdString(folder.nativePath)),

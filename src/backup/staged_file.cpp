@@ -183,6 +183,8 @@ void StagedFile::Fail(int error) {
   failed_ = true;
 }
 
+bool IsStagedTemporaryName(std::string_view name) { return TemporaryOwner(name) != 0; }
+
 std::size_t RemoveStaleTemporaries(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // A file written in pieces and put in place in one step: the bytes go to a hidden temporary in the
@@ -65,6 +66,10 @@ class StagedFile {
   std::string folder_;
   std::string tempPath_;
 };
+
+// True for a name StagedFile gives its temporaries: another process's work in progress or a killed
+// one's litter, never a file of the user's.
+bool IsStagedTemporaryName(std::string_view name);
 
 // Removes the hidden temporaries that processes which no longer run left in `folder` (ending in "/")
 // when they were killed: only files named as StagedFile names them, and only those whose process id

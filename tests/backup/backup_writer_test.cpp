@@ -439,9 +439,16 @@ TEST_F(BackupCommands, StaleTemporariesOfDeadProcessesAreSweptFromTheFoldersTouc
     WriteFileForTest(DesktopFolder() + QString::fromStdString(test.name), "left by a killed backup");
     WriteFileForTest(elsewhere.filePath(QString::fromStdString(test.name)), "not touched");
   }
+  // The folder backed up holds the half-written temporary of a backup running now: it stays out.
   QTemporaryDir dir;
   WriteFileForTest(dir.filePath("a.txt"), "x");
-  ASSERT_EQ(MakeFolderBackup(dir.path(), FixedTime).written.size(), 1u);
+  WriteFileForTest(dir.filePath(QString::fromStdString(cases[2].name)), "half written");
+  WriteFileForTest(dir.filePath(".kavelin-notes.part"), "a file of the user's");
+  BackupOutcome outcome = MakeFolderBackup(dir.path(), FixedTime);
+  ASSERT_EQ(outcome.written.size(), 1u);
+  std::string root = Utf8(dir.path()) + "/";
+  EXPECT_EQ(Plain(ToStd(ReadFileForTest(outcome.written[0]))),
+            Record(root + ".kavelin-notes.part", "a file of the user's") + Record(root + "a.txt", "x"));
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(QFileInfo::exists(DesktopFolder() + QString::fromStdString(test.name)), !test.removed);
