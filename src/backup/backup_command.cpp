@@ -13,8 +13,8 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ int Refuse(const QString& command, const QString& complaint, const char* usage, 
   return code;
 }
 
-const char kBackupUsage[] = "usage: kavelin backup [--quiet] [--skip-unreadable] [DIR]\n";
+const char kBackupUsage[] = "usage: kavelin backup [--quiet] [--skip-unreadable] [--] [DIR]\n";
 const char kRestoreUsage[] = "usage: kavelin restore FILE.ybf|FILE.ybfs\n";
 
 // Prints the files written on stdout and every problem on stderr; the exit code.
@@ -100,8 +100,13 @@ int RunBackupCommand(const QStringList& arguments) {
   bool quiet = false;
   bool skipUnreadable = false;
   QStringList folders;
+  bool optionsEnded = false;
   for (const QString& argument : arguments) {
-    if (argument == QLatin1String("--quiet"))
+    if (optionsEnded)
+      folders << argument;
+    else if (argument == QLatin1String("--"))
+      optionsEnded = true;
+    else if (argument == QLatin1String("--quiet"))
       quiet = true;
     else if (argument == QLatin1String("--skip-unreadable"))
       skipUnreadable = true;
@@ -112,6 +117,10 @@ int RunBackupCommand(const QStringList& arguments) {
   }
   if (folders.size() > 1) return Refuse("backup", QStringLiteral("too many arguments"), kBackupUsage);
 
+  QString folder = folders.isEmpty() ? QString() : AbsoluteClean(folders[0]);
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+    return Refuse("backup", QStringLiteral("not a folder: %1").arg(folders[0]), kBackupUsage);
+
   ConsoleProgress progress(!quiet && ::isatty(STDERR_FILENO));
   BackupStreamControl control;
   control.progress = progress.Callback();
@@ -119,13 +128,10 @@ int RunBackupCommand(const QStringList& arguments) {
   auto clock = [] { return FetchNetworkTime(); };
   // As the program's start-up does: the folders the backups go to exist.
   EnsureFolder(DesktopFolder());
-  if (folders.isEmpty()) {
+  if (folder.isEmpty()) {
     EnsureFolder(BackupFolder());
     outcome = MakeDataBackup(clock, control);
   } else {
-    QString folder = AbsoluteClean(folders[0]);
-    if (!QFileInfo(folder).isDir())
-      return Refuse("backup", QStringLiteral("not a folder: %1").arg(folders[0]), kBackupUsage);
     outcome = MakeFolderBackup(folder, clock, control);
   }
   progress.End();

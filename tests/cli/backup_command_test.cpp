@@ -97,13 +97,17 @@ TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
       {"backup", dir.filePath("notes.txt")},
       {"backup", "a", "b"},
       {"backup", "--loud"},
+      {"backup", "--", "--quiet"},  // after "--" a name is a folder, and there is none of that name
   };
+  // A refused command leaves no trace, not even a desktop folder.
+  ASSERT_TRUE(QDir(home_.path() + "/Desktop").removeRecursively());
   for (const QStringList& arguments : refused) {
     CommandRun run = RunKavelin(arguments, {}, env_);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.startsWith("kavelin " + arguments[0].toUtf8() + ": ")) << run.err.toStdString();
   }
+  EXPECT_FALSE(QFileInfo::exists(home_.path() + "/Desktop"));
   CommandRun unreadable = RunKavelin({"restore", dir.filePath("gone.ybf")}, {}, env_);
   EXPECT_EQ(unreadable.exitCode, 1);
 }
