@@ -63,6 +63,8 @@ void BackupProgressWatcher::ShowDialog() {
   dialog_ = new QProgressDialog(owner_);
   dialog_->setWindowTitle(QStringLiteral("备份"));
   dialog_->setObjectName(QStringLiteral("backupProgress"));
+  // The notes stay usable while a backup runs.
+  dialog_->setWindowModality(Qt::NonModal);
   dialog_->setCancelButtonText(QStringLiteral("取消"));
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
