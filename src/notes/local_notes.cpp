@@ -37,13 +37,35 @@ void LocalNotes::ListLocalNotes() {
 
 void LocalNotes::OpenCurrentNote() {
   const auto bytes = currentPath_.isEmpty() ? std::nullopt : ReadWholeFile(currentPath_);
-  view_.ShowNoteText(bytes ? DecodeNoteBytes(*bytes) : QString());
+  ShowNote(bytes ? ReadNoteBytes(*bytes) : NoteFileText{});
   view_.ShowNoteName(NoteTitleOfPath(currentPath_));
+}
+
+void LocalNotes::ShowNote(const NoteFileText& note) {
+  format_ = note.format;
+  mayOverwrite_ = note.roundTrips;
+  view_.ShowNoteText(note.text);
+  if (!mayOverwrite_) {
+    // Asked once: clicking through the list past such a note again does not ask again.
+    auto answer = editAnswers_.constFind(currentPath_);
+    if (answer == editAnswers_.cend()) answer = editAnswers_.insert(currentPath_, view_.AskToEditNoteAnyway(currentPath_));
+    mayOverwrite_ = *answer;
+  }
+  view_.ShowNoteReadOnly(!mayOverwrite_);
 }
 
 bool LocalNotes::SaveSnapshot() {
   if (!view_.EditorEdited()) return true;
-  const QByteArray bytes = EncodeNoteText(view_.EditorText());
+  if (!mayOverwrite_) {
+    // No keeps the file as it is: the edit is the user's to drop, and counts as settled so later saves
+    // do not ask again until the text changes once more.
+    if (!view_.AskToOverwriteNote(SavePath())) {
+      view_.MarkSaved();
+      return true;
+    }
+    mayOverwrite_ = true;
+  }
+  const QByteArray bytes = EncodeNoteText(view_.EditorText(), format_);
   if (currentPath_.isEmpty()) EnsureFolder(DataRoot());
   if (!WriteFileAtomic(SavePath(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
     return false;
@@ -76,7 +98,7 @@ void LocalNotes::NewNote() {
     if (WriteFileAtomic(path, {})) {
       view_.AppendNoteRow(folder, fileName);
       currentPath_ = path;
-      view_.ShowNoteText(QString());
+      ShowNote(NoteFileText{});
     }
   }
   view_.ShowNoteName(NoteTitleOfPath(currentPath_));

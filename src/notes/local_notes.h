@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <optional>
+
+#include "notes/note_files.h"
 
 // What the local note store needs from the window that shows it. The main window implements it;
 // tests give a plain object.
@@ -26,11 +29,22 @@ class NoteView {
   // "打开文件"; nullopt when cancelled.
   virtual std::optional<QString> AskFileToOpen() = 0;
   virtual void OpenFolder(const QString& folder) = 0;
+  // A note that would not be written back as it was read: the editor takes no typing and the status
+  // bar says why, or (false) the editor is an ordinary one again.
+  virtual void ShowNoteReadOnly(bool readOnly) = 0;
+  // Asked once per such note and session when it opens; true lets the user edit it, and saving
+  // then overwrites the file.
+  virtual bool AskToEditNoteAnyway(const QString& path) = 0;
+  // Asked before a save would overwrite such a note the user was not let edit (its text was replaced
+  // by a command); true overwrites it.
+  virtual bool AskToOverwriteNote(const QString& path) = 0;
 };
 
 // The local note store: the current note path, opening a note into the view and saving the view's
 // text back. A note is saved only when the editor was edited since it was opened, so clicking through
-// the list never rewrites a file.
+// the list never rewrites a file. A note is written back in the encoding and with the line breaks it
+// was read with; one whose bytes would not survive that opens read-only and is overwritten only when
+// the user says so.
 class LocalNotes {
  public:
   explicit LocalNotes(NoteView& view) : view_(view) {}
@@ -44,6 +58,8 @@ class LocalNotes {
   void ListLocalNotes();
   // Reads the current note into the editor (a missing file opens as an empty text).
   void OpenCurrentNote();
+  // How the open note is written back.
+  NoteFormat openFormat() const { return format_; }
   // Writes the editor to SavePath() when it was edited; true when nothing was lost (saved, or nothing
   // to save). A failed write keeps the edit pending for the next save.
   bool SaveSnapshot();
@@ -60,6 +76,11 @@ class LocalNotes {
   void OpenNotesFolder();
 
  private:
+  void ShowNote(const NoteFileText& note);
+
   NoteView& view_;
   QString currentPath_;
+  NoteFormat format_;
+  bool mayOverwrite_ = true;  // false: the open note does not survive a save; ask first
+  QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
 };

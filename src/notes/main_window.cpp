@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
@@ -58,7 +59,14 @@ class MainWindowNoteView : public NoteView {
  public:
   explicit MainWindowNoteView(MainWindow& window) : window_(window) {}
 
-  QString EditorText() const override { return window_.editor()->toPlainText(); }
+  // The document's own characters: its plain-text view would turn no-break spaces into spaces. Lines
+  // come back as "\n" (Shift+Enter's line separator is a line break in a text file too).
+  QString EditorText() const override {
+    QString text = window_.editor()->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+  }
 
   void ShowNoteText(const QString& text) override {
     window_.editor()->setPlainText(text);
@@ -105,6 +113,22 @@ class MainWindowNoteView : public NoteView {
   void OpenFolder(const QString& folder) override {
     if (Dialogs().openFolder) return Dialogs().openFolder(folder);
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  }
+
+  void ShowNoteReadOnly(bool readOnly) override { window_.SetNoteReadOnly(readOnly); }
+
+  bool AskToEditNoteAnyway(const QString& path) override {
+    return AskYesNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。保存会改变这些内容，"
+                                   "所以它已以只读方式打开。\n\n仍要编辑它，并在保存时覆盖原文件吗？")
+                        .arg(path),
+                    QStringLiteral("只读打开"), &window_);
+  }
+
+  bool AskToOverwriteNote(const QString& path) override {
+    return AskYesNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。\n\n"
+                                   "要用编辑框中的内容覆盖它吗？选“否”则原文件保持不变。")
+                        .arg(path),
+                    QStringLiteral("覆盖文件"), &window_);
   }
 
  private:
@@ -174,6 +198,11 @@ void MainWindow::BuildControls() {
     statusParts_[part]->setTextFormat(Qt::PlainText);  // no rich-text guess on every keystroke
     statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);
   }
+  readOnlyNotice_ = new QLabel(QStringLiteral("只读：此文件不是纯文本，保存会改变它"), this);
+  readOnlyNotice_->setObjectName(QStringLiteral("readOnlyNotice"));
+  readOnlyNotice_->setTextFormat(Qt::PlainText);
+  statusBar()->addPermanentWidget(readOnlyNotice_);
+  readOnlyNotice_->hide();
 
   musicTimer_ = new QTimer(this);
   musicTimer_->setObjectName(QStringLiteral("musicTimer"));
@@ -348,6 +377,11 @@ void MainWindow::SetEditorText(const QString& text) {
 
 NoteMode MainWindow::noteMode() const { return mode_; }
 
+void MainWindow::SetNoteReadOnly(bool readOnly) {
+  editor_->setReadOnly(readOnly);
+  readOnlyNotice_->setVisible(readOnly);
+}
+
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
 
 void MainWindow::SaveCurrentNote() {
@@ -394,6 +428,7 @@ void MainWindow::HighlightCurrentNoteRow() {
 
 void MainWindow::EnterCloudMode() {
   SetModeTicks(NoteMode::Cloud);
+  SetNoteReadOnly(false);  // cloud notes are text the service sends; the local note's guard does not apply
   StoreSetting(keys::kNoteMode, QStringLiteral("1"));
   filling_ = true;
   noteList_->clear();  // the local rows are no cloud notes

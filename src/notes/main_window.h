@@ -86,6 +86,10 @@ class MainWindow : public QMainWindow {
   // handler runs, so the mode is kept here too).
   NoteMode noteMode() const;
 
+  // A local note that would not be saved as it was read: the editor takes no typing and the status
+  // bar's "readOnlyNotice" says why. False makes the editor an ordinary one again.
+  void SetNoteReadOnly(bool readOnly);
+
   // The local note the editor shows (empty: none; saves then go to the temp note).
   QString currentNotePath() const;
   // Saves the editor to the current note when in local mode and edited since it was opened
@@ -136,6 +140,7 @@ class MainWindow : public QMainWindow {
   QTreeWidget* noteList_ = nullptr;
   QTreeView* resultsList_ = nullptr;
   QLabel* statusParts_[2] = {nullptr, nullptr};
+  QLabel* readOnlyNotice_ = nullptr;
   QTimer* musicTimer_ = nullptr;
   EditorStatusTracker* statusTracker_ = nullptr;
   int shownFigure_[2] = {-1, -1};  // what the status parts show, to skip rewriting the same text

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -49,6 +50,92 @@ class NameMatcher {
   std::vector<QRegularExpression> wildcards_;
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
+
+// Valid GBK: every byte is part of a character, so the bytes come back from a decode and an encode.
+bool IsValidGbk(std::string_view bytes) { return QStringToGbk(GbkToQString(bytes)) == bytes; }
+
+// UTF-8 without dropping a byte order mark: the caller has taken off the one that marks the file, and a
+// second one is part of the text.
+QString Utf8ToQString(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
+// The kind of line break that occurs most; CR LF, the kind new notes get, on a tie or when there is none.
+LineBreak MostFrequentLineBreak(std::string_view bytes) {
+  size_t crlf = 0;
+  size_t lf = 0;
+  size_t cr = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ++lf;
+    } else if (bytes[i] == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        ++crlf;
+        ++i;
+      } else {
+        ++cr;
+      }
+    }
+  }
+  if (lf > crlf && lf >= cr) return LineBreak::Lf;
+  if (cr > crlf && cr > lf) return LineBreak::Cr;
+  return LineBreak::CrLf;
+}
+
+// The editor turns these into line breaks (or drops them), so a text holding one cannot be saved as read.
+bool EditorKeepsEveryCharacter(const QString& text) {
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case 0x2028:  // line separator
+      case 0x2029:  // paragraph separator
+      case 0xFDD0:  // the text document's frame marks
+      case 0xFDD1:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// A note's text with the line breaks the file has, and how it was read.
+struct DecodedNote {
+  QString raw;
+  NoteFormat format;
+};
+
+DecodedNote Decode(const QByteArray& bytes) {
+  const std::string_view view = View(bytes);
+  DecodedNote decoded;
+  decoded.format.lineBreak = MostFrequentLineBreak(view);
+  if (!LooksLikeUtf8(view)) {
+    decoded.raw = GbkToQString(view);
+    return decoded;
+  }
+  decoded.format.encoding = NoteEncoding::Utf8;
+  decoded.format.byteOrderMark = view.starts_with(kByteOrderMark);
+  QByteArrayView body(bytes);
+  if (decoded.format.byteOrderMark) body = body.sliced(kByteOrderMark.size());
+  decoded.raw = Utf8ToQString(body);
+  return decoded;
+}
+
+// The bytes of `text` in `format`'s encoding, line breaks as they are.
+QByteArray EncodeAsIs(const QString& text, const NoteFormat& format) {
+  if (format.encoding == NoteEncoding::Gbk) {
+    const RuntimeText gbk = QStringToGbk(text);
+    return QByteArray(gbk.data(), static_cast<qsizetype>(gbk.size()));
+  }
+  QByteArray bytes = text.toUtf8();
+  if (format.byteOrderMark) bytes.prepend(kByteOrderMark.data(), static_cast<qsizetype>(kByteOrderMark.size()));
+  return bytes;
+}
+
 // One plain read of the folder, names matched as they come: several times cheaper than a
 // name-filtered QDir listing, which the note list's start-up would pay for a thousand notes.
 void CollectFiles(const QString& folder, const QStringList& patterns, QStringList& result, bool withPath) {
@@ -75,17 +162,49 @@ int FindFiles(const QString& folderIn, const QString& patterns, QStringList& res
   return static_cast<int>(result.size());
 }
 
-bool LooksLikeUtf8(std::string_view bytes) {
+bool IsValidUtf8(std::string_view bytes, bool* wide) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t length = bytes.size();
+  bool sawWide = false;
   size_t i = 0;
-  while (i < length && data[i] < 0x80) ++i;
-  if (i == length) return false;
-  const unsigned char lead = data[i];
-  auto isTrail = [&](size_t at) { return at < length && (data[at] & 0xC0) == 0x80; };
-  if ((lead & 0xE0) == 0xC0) return isTrail(i + 1);
-  if ((lead & 0xF0) == 0xE0) return isTrail(i + 1) && isTrail(i + 2);
-  return false;
+  while (i < length) {
+    const unsigned char lead = data[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
+    size_t size = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      size = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      size = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (length - i < size || data[i + 1] < low || data[i + 1] > high) return false;
+    for (size_t k = 2; k < size; ++k)
+      if ((data[i + k] & 0xC0) != 0x80) return false;
+    sawWide = sawWide || size > 2;
+    i += size;
+  }
+  if (wide) *wide = sawWide;
+  return true;
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) return true;
+  bool wide = false;
+  if (!IsValidUtf8(bytes, &wide)) return false;
+  return wide || !IsValidGbk(bytes);
 }
 
 QString WithLf(const QString& text) {
@@ -119,26 +238,48 @@ QString WithCrLf(const QString& text) {
   return out;
 }
 
-QString DecodeNoteBytes(const QByteArray& bytes) {
-  const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-  QString text;
-  if (LooksLikeUtf8(view)) {
-    QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
-    text = QString::fromUtf8(body);
-  } else {
-    text = GbkToQString(view);
+QString WithLineBreaks(const QString& text, LineBreak kind) {
+  switch (kind) {
+    case LineBreak::CrLf:
+      return WithCrLf(text);
+    case LineBreak::Lf:
+      return WithLf(text);
+    case LineBreak::Cr: {
+      QString out = WithLf(text);
+      out.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+      return out;
+    }
   }
-  return WithLf(text);
+  return text;
 }
 
-QByteArray EncodeNoteText(const QString& text) {
-  const QString crlf = WithCrLf(text);
-  if (GbkCanHold(crlf)) {
-    const RuntimeText gbk = QStringToGbk(crlf);
-    return QByteArray(gbk.data(), static_cast<qsizetype>(gbk.size()));
+NoteFileText ReadNoteBytes(const QByteArray& bytes) {
+  const DecodedNote decoded = Decode(bytes);
+  NoteFileText note;
+  note.format = decoded.format;
+  // Zero bytes mark a file that is not text, even where they would survive the editor.
+  note.roundTrips = !bytes.contains('\0') && EditorKeepsEveryCharacter(decoded.raw) &&
+                    EncodeAsIs(decoded.raw, decoded.format) == bytes;
+  note.text = WithLf(decoded.raw);
+  return note;
+}
+
+QString DecodeNoteBytes(const QByteArray& bytes) { return WithLf(Decode(bytes).raw); }
+
+QByteArray EncodeNoteText(const QString& text, const NoteFormat& format) {
+  const QString plain = WithLf(text);
+  const QString broken = WithLineBreaks(plain, format.lineBreak);
+  NoteFormat wanted = format;
+  if (wanted.encoding == NoteEncoding::Gbk) wanted.byteOrderMark = false;
+  const bool fits = wanted.encoding == NoteEncoding::Utf8 ? !wanted.byteOrderMark : GbkCanHold(broken);
+  if (fits) {
+    // The reader decides by the bytes alone: bytes it would take in the other encoding, or for another
+    // text, go as UTF-8 with the mark instead, so a UTF-8 note stays UTF-8.
+    QByteArray bytes = EncodeAsIs(broken, wanted);
+    const DecodedNote back = Decode(bytes);
+    if (back.format.encoding == wanted.encoding && WithLf(back.raw) == plain) return bytes;
   }
-  return QByteArray("\xEF\xBB\xBF") + crlf.toUtf8();
+  return EncodeAsIs(broken, NoteFormat{NoteEncoding::Utf8, true, format.lineBreak});
 }
 
 QString NoteTitleOfPath(const QString& path) {

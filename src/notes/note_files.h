@@ -15,20 +15,52 @@
 int FindFiles(const QString& folder, const QString& patterns, QStringList& result, bool withPath = true,
               bool sort = false, bool recurse = false);
 
-// True when the first byte of 0x80 or more starts a valid 2- or 3-byte UTF-8 sequence. Later bytes
-// are never examined; a text without such a byte is not UTF-8 by this rule.
+// How a note file is written: the encoding, whether it starts with a UTF-8 byte order mark, and its
+// line-break kind. A save writes a note back the way it was read; new notes are GBK with CR LF.
+enum class NoteEncoding { Gbk, Utf8 };
+enum class LineBreak { CrLf, Lf, Cr };
+struct NoteFormat {
+  NoteEncoding encoding = NoteEncoding::Gbk;
+  bool byteOrderMark = false;
+  LineBreak lineBreak = LineBreak::CrLf;
+  bool operator==(const NoteFormat&) const = default;
+};
+
+// A note file as the editor takes it.
+struct NoteFileText {
+  QString text;  // "\n" line breaks
+  NoteFormat format;
+  // False when writing the text back would not give the bytes read (line-break kinds aside): a file
+  // that is not text (zero bytes), broken bytes, or characters the editor cannot keep as they are.
+  bool roundTrips = true;
+};
+
+// The reading rule: UTF-8 when the bytes start with a UTF-8 byte order mark, or when they are valid
+// UTF-8 as a whole and either hold a three- or four-byte sequence or are not valid GBK; else GBK.
+// (GBK text that happens to be valid UTF-8 makes only two-byte sequences, U+0080..U+07FF, while
+// Chinese in UTF-8 takes three bytes a character.)
 bool LooksLikeUtf8(std::string_view bytes);
 
-// The note text a file holds: UTF-8 (a byte order mark dropped) when LooksLikeUtf8, otherwise GBK.
-// Line breaks come back as "\n" (CR LF, and a lone CR, are one break).
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut short.
+// `wide` tells whether a three- or four-byte sequence occurs.
+bool IsValidUtf8(std::string_view bytes, bool* wide = nullptr);
+
+// Reads a note file: the encoding by LooksLikeUtf8 (a byte order mark dropped), the line-break kind
+// that occurs most (CR LF on a tie or when there is none), and whether the text writes back unchanged.
+NoteFileText ReadNoteBytes(const QByteArray& bytes);
+// ReadNoteBytes(bytes).text.
 QString DecodeNoteBytes(const QByteArray& bytes);
 
-// The bytes a note is written as: GBK when GBK holds every character, otherwise UTF-8 with a byte
-// order mark (which DecodeNoteBytes recognises). Line breaks become CR LF.
-QByteArray EncodeNoteText(const QString& text);
+// The bytes a note is written as, in `format` where that reads back as exactly `text` (line breaks
+// aside): GBK when GBK holds every character and the bytes are not taken for UTF-8; UTF-8 without a
+// mark only when the reading rule takes it back as UTF-8; in every other case UTF-8 with a byte order
+// mark. Line breaks ("\n", "\r\n" or a lone "\r" in `text`) become the format's kind.
+QByteArray EncodeNoteText(const QString& text, const NoteFormat& format = {});
 
 // "\n" (and a lone "\r") become "\r\n"; an existing "\r\n" stays as it is.
 QString WithCrLf(const QString& text);
+// Every line break ("\n", "\r\n", a lone "\r") becomes one of the given kind.
+QString WithLineBreaks(const QString& text, LineBreak kind);
 // "\r\n" and a lone "\r" become "\n".
 QString WithLf(const QString& text);
 

@@ -26,6 +26,15 @@ class FakeView : public NoteView {
   std::optional<QString> AskNoteName() override { return answerName; }
   std::optional<QString> AskFileToOpen() override { return answerFile; }
   void OpenFolder(const QString& folder) override { openedFolder = folder; }
+  void ShowNoteReadOnly(bool on) override { readOnly = on; }
+  bool AskToEditNoteAnyway(const QString& path) override {
+    editQuestions << path;
+    return answerEdit;
+  }
+  bool AskToOverwriteNote(const QString& path) override {
+    overwriteQuestions << path;
+    return answerOverwrite;
+  }
 
   void Type(const QString& t) {
     text = t;
@@ -39,6 +48,11 @@ class FakeView : public NoteView {
   std::optional<QString> answerName;
   std::optional<QString> answerFile;
   QString openedFolder;
+  bool readOnly = false;
+  bool answerEdit = false;
+  bool answerOverwrite = false;
+  QStringList editQuestions;
+  QStringList overwriteQuestions;
 };
 
 class LocalNotesTest : public ::testing::Test {
@@ -63,8 +77,8 @@ TEST_F(LocalNotesTest, ListsTextNotesByNameAndOpensTheCurrentOne) {
 }
 
 TEST_F(LocalNotesTest, ChoosingAnotherNoteSavesOnlyAnEditedNote) {
-  // A UTF-8 note without a byte order mark would come back as GBK if it were rewritten.
-  const QByteArray utf8 = "\xE4\xB8\xAD\n";
+  // Untouched, even a note whose line breaks a save would change stays as it is.
+  const QByteArray utf8 = "\xE4\xB8\xAD\n\r\n";
   WriteFileForTest(Note(QStringLiteral("a.txt")), utf8);
   WriteFileForTest(Note(QStringLiteral("b.txt")), "bee");
   notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
@@ -77,6 +91,78 @@ TEST_F(LocalNotesTest, ChoosingAnotherNoteSavesOnlyAnEditedNote) {
   notes_.SelectNote(LocalNotesFolder(), QStringLiteral("a.txt"));
   EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("b.txt"))), QByteArray("\xB5\xDA\xD2\xBB\xD0\xD0\r\n\xB6\xFE"));
   EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("a.txt")));
+}
+
+TEST_F(LocalNotesTest, AnEditedNoteKeepsItsEncodingAndLineBreaks) {
+  struct Case {
+    const char* name;
+    QByteArray before;
+    QByteArray after;  // the note once "!" is typed at its end
+  };
+  const Case cases[] = {
+      {"GBK, CR LF", "\xD6\xD0\r\n", "\xD6\xD0\r\n!"},
+      {"GBK, LF", "\xD6\xD0\n\xCE\xC4\n", "\xD6\xD0\n\xCE\xC4\n!"},
+      {"GBK that is valid UTF-8 too", "\xD2\xAA\xCB\xB5", "\xD2\xAA\xCB\xB5!"},
+      {"UTF-8 without a mark, LF", "\xE4\xB8\xAD\n", "\xE4\xB8\xAD\n!"},
+      {"UTF-8 with a mark, CR LF", "\xEF\xBB\xBF\xC3\xA9\r\n", "\xEF\xBB\xBF\xC3\xA9\r\n!"},
+      {"old Mac line breaks", "a\rb\r", "a\rb\r!"},
+      {"mixed: the kind that occurs most", "a\nb\nc\r\n", "a\nb\nc\n!"},
+      {"empty note: GBK with CR LF", "", "\xD6\xD0\r\n!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileForTest(Note(QStringLiteral("n.txt")), c.before);
+    notes_.setCurrentPath(Note(QStringLiteral("n.txt")));
+    notes_.OpenCurrentNote();
+    EXPECT_FALSE(view_.readOnly);
+    view_.Type(c.before.isEmpty() ? QStringLiteral("中\n!") : view_.text + QLatin1Char('!'));
+    EXPECT_TRUE(notes_.SaveSnapshot());
+    EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("n.txt"))), c.after);
+  }
+  EXPECT_TRUE(view_.editQuestions.isEmpty());
+}
+
+TEST_F(LocalNotesTest, ANoteThatIsNotTextOpensReadOnlyAndIsOverwrittenOnlyOnYes) {
+  const QByteArray binary("\x7F" "ELF\x02\x01\x00\x00\xFF\xD6", 10);
+  const QString path = Note(QStringLiteral("bin.txt"));
+  WriteFileForTest(path, binary);
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  notes_.setCurrentPath(path);
+  notes_.OpenCurrentNote();
+  EXPECT_TRUE(view_.readOnly);
+  EXPECT_EQ(view_.editQuestions, QStringList{path});
+
+  // Asked once a session: back to it through the list, it opens read-only without asking.
+  notes_.SelectNote(LocalNotesFolder(), QStringLiteral("a.txt"));
+  EXPECT_FALSE(view_.readOnly);
+  notes_.SelectNote(LocalNotesFolder(), QStringLiteral("bin.txt"));
+  EXPECT_TRUE(view_.readOnly);
+  EXPECT_EQ(view_.editQuestions.size(), 1);
+
+  // A command replaced the text: the save asks, and No leaves the file alone without asking again.
+  view_.Type(QStringLiteral("replaced"));
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(view_.overwriteQuestions, QStringList{path});
+  EXPECT_EQ(ReadFileForTest(path), binary);
+
+  view_.Type(QStringLiteral("replaced"));
+  view_.answerOverwrite = true;
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(path), QByteArray("replaced"));
+}
+
+TEST_F(LocalNotesTest, SayingYesWhenItOpensLetsTheUserEditAndSave) {
+  const QString path = Note(QStringLiteral("broken.txt"));
+  WriteFileForTest(path, "ab\xFF\n");  // 0xFF starts no GBK character
+  view_.answerEdit = true;
+  notes_.setCurrentPath(path);
+  notes_.OpenCurrentNote();
+  EXPECT_FALSE(view_.readOnly);
+  view_.Type(QStringLiteral("ab\n"));
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_TRUE(view_.overwriteQuestions.isEmpty());
+  EXPECT_EQ(ReadFileForTest(path), QByteArray("ab\n"));
 }
 
 TEST_F(LocalNotesTest, NoNoteOpenSavesToTheTempNote) {

@@ -53,6 +53,8 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<TempHome> home_;
   QStringList calls_;
+  QList<MessageBoxRequest> boxes_;  // every message box asked, answered with `answer_`
+  int answer_ = kReminderNo;
 
   // A started window whose hooks record their calls; `background` receives the background window.
   std::unique_ptr<MainWindow> Start(QWidget** background = nullptr) {
@@ -79,8 +81,17 @@ class MainWindowTest : public QObject {
     home_ = std::make_unique<TempHome>();
     calls_.clear();
     SetNoteDialogsForTesting({});
+    boxes_.clear();
+    answer_ = kReminderNo;
+    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
+      boxes_ << request;
+      return answer_;
+    });
   }
-  void cleanup() { home_.reset(); }
+  void cleanup() {
+    SetMessageBoxHandlerForTesting({});
+    home_.reset();
+  }
 
   void firstStartHasTheDefaults() {
     auto window = Start();
@@ -144,20 +155,28 @@ class MainWindowTest : public QObject {
   void notesOpenInTheirEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("GBK 中") << QByteArray("\xD6\xD0\xCE\xC4\r\n2") << QStringLiteral("中文\n2");
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << QStringLiteral("中");
-    QTest::newRow("UTF-8 without BOM") << QByteArray("x\xE4\xB8\xAD\xF0\x9F\x98\x80") << QStringLiteral("x中😀");
-    QTest::newRow("lone lead byte at the end") << QByteArray("ab\xC3") << QStringLiteral("ab?");
-    QTest::newRow("ASCII") << QByteArray("plain\r\ntext") << QStringLiteral("plain\ntext");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("GBK 中") << QByteArray("\xD6\xD0\xCE\xC4\r\n2") << QStringLiteral("中文\n2") << false;
+    QTest::newRow("GBK that is valid UTF-8 too")
+        << QByteArray("\xD2\xAA\xCB\xB5\xD6\xBB\r\n\xCA\xB1") << QStringLiteral("要说只\n时") << false;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << QStringLiteral("中") << false;
+    QTest::newRow("UTF-8 without BOM") << QByteArray("x\xE4\xB8\xAD\xF0\x9F\x98\x80") << QStringLiteral("x中😀")
+                                       << false;
+    QTest::newRow("lone lead byte at the end") << QByteArray("ab\xC3") << QStringLiteral("ab?") << true;
+    QTest::newRow("ASCII") << QByteArray("plain\r\ntext") << QStringLiteral("plain\ntext") << false;
+    QTest::newRow("0 bytes") << QByteArray() << QString() << false;
   }
   void notesOpenInTheirEncoding() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    QFETCH(bool, readOnly);
     WriteFileForTest(Note("n.txt"), bytes);
     WriteFileForTest(Note("other.txt"), "o");
     auto window = Start();
     Choose(*window, "n.txt");
     QCOMPARE(window->editor()->toPlainText(), text);
+    QCOMPARE(window->editor()->isReadOnly(), readOnly);
+    QCOMPARE(boxes_.size(), readOnly ? 1 : 0);
     QCOMPARE(Part(*window, 0), QStringLiteral("n"));
     Choose(*window, "other.txt");
     QCOMPARE(ReadFileForTest(Note("n.txt")), bytes);  // not edited: not rewritten
@@ -175,6 +194,81 @@ class MainWindowTest : public QObject {
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("first \xD0\xD0\r\n2"));
     QCOMPARE(window->currentNotePath(), Note("b.txt"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("second"));
+  }
+
+  // 要说只时 in GBK is valid UTF-8 as well; read as UTF-8 it showed other characters, and the next
+  // save wrote those over the note.
+  void aGbkNoteThatIsValidUtf8TooIsEditedAsGbk() {
+    const QByteArray gbk("\xD2\xAA\xCB\xB5\xD6\xBB\r\n\xCA\xB1");
+    WriteFileForTest(Note("g.txt"), gbk);
+    WriteFileForTest(Note("z.txt"), "z");
+    WriteSetting(keys::kCurrentNotePath, Note("g.txt"));
+    auto window = Start();
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("要说只\n时"));
+    TypeAtEnd(*window, "了");
+    Choose(*window, "z.txt");
+    QCOMPARE(ReadFileForTest(Note("g.txt")), gbk + "\xC1\xCB");
+    Choose(*window, "g.txt");
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("要说只\n时了"));
+  }
+
+  // A UTF-8 note with LF breaks is written back as UTF-8 with LF, no-break spaces and all.
+  void aUtf8NoteKeepsItsEncodingAndCharacters() {
+    WriteFileForTest(Note("u.txt"), "\xE4\xB8\xAD\xC2\xA0x\n");
+    WriteFileForTest(Note("z.txt"), "z");
+    auto window = Start();
+    Choose(*window, "u.txt");
+    TypeAtEnd(*window, "!");
+    Choose(*window, "z.txt");
+    QCOMPARE(ReadFileForTest(Note("u.txt")), QByteArray("\xE4\xB8\xAD\xC2\xA0x\n!"));
+  }
+
+  // Bytes that would not survive a save: read-only, said in the status bar, asked once; typing does
+  // nothing and the file is only overwritten on an explicit yes.
+  void aNoteThatIsNotTextIsNeverRewrittenSilently() {
+    const QByteArray binary("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR\xFF\x01", 18);
+    WriteFileForTest(Note("b.txt"), binary);
+    WriteFileForTest(Note("z.txt"), "z");
+    auto window = Start();
+    auto* notice = window->findChild<QLabel*>("readOnlyNotice");
+    QVERIFY(notice && notice->isHidden());
+    Choose(*window, "b.txt");
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY(boxes_[0].text.contains(Note("b.txt")));
+    QCOMPARE(boxes_[0].owner, window.get());
+    QVERIFY(window->editor()->isReadOnly());
+    QVERIFY(!notice->isHidden());
+    QVERIFY(notice->text().startsWith(QStringLiteral("只读")));
+
+    QTest::keyClicks(window->editor(), "abc");
+    TypeAtEnd(*window, "中");
+    Choose(*window, "z.txt");
+    QCOMPARE(ReadFileForTest(Note("b.txt")), binary);
+    QVERIFY(!window->editor()->isReadOnly());
+    QVERIFY(notice->isHidden());
+
+    // Back to it: no second question. A command replaces the text; No keeps the file.
+    Choose(*window, "b.txt");
+    QCOMPARE(boxes_.size(), 1);
+    window->SetEditorText("replaced");
+    Choose(*window, "z.txt");
+    QCOMPARE(boxes_.size(), 2);
+    QCOMPARE(ReadFileForTest(Note("b.txt")), binary);
+
+    // Yes overwrites.
+    Choose(*window, "b.txt");
+    window->SetEditorText("replaced");
+    answer_ = kReminderYes;
+    Choose(*window, "z.txt");
+    QCOMPARE(ReadFileForTest(Note("b.txt")), QByteArray("replaced"));
+
+    // Cloud notes are ordinary text again.
+    WriteFileForTest(Note("b.txt"), binary);
+    answer_ = kReminderNo;
+    Choose(*window, "b.txt");
+    window->MenuItem("云端模式")->trigger();
+    QVERIFY(!window->editor()->isReadOnly());
+    QVERIFY(notice->isHidden());
   }
 
   void aNoteGbkCannotHoldIsWrittenAsUtf8() {
