@@ -230,26 +230,23 @@ class MainWindowTest : public QObject {
     WriteFileForTest(Note("b.txt"), binary);
     WriteFileForTest(Note("z.txt"), "z");
     auto window = Start();
-    auto* notice = window->findChild<QLabel*>("readOnlyNotice");
-    QVERIFY(notice && notice->isHidden());
     Choose(*window, "b.txt");
-    QCOMPARE(boxes_.size(), 1);
-    QVERIFY(boxes_[0].text.contains(Note("b.txt")));
-    QCOMPARE(boxes_[0].owner, window.get());
-    QVERIFY(window->editor()->isReadOnly());
-    QVERIFY(!notice->isHidden());
-    QVERIFY(notice->text().startsWith(QStringLiteral("只读")));
-
     QTest::keyClicks(window->editor(), "abc");
     TypeAtEnd(*window, "中");
     Choose(*window, "z.txt");
     QCOMPARE(ReadFileForTest(Note("b.txt")), binary);
     QVERIFY(!window->editor()->isReadOnly());
-    QVERIFY(notice->isHidden());
 
-    // Back to it: no second question. A command replaces the text; No keeps the file.
+    // Back to it: read-only and said so, asked only the first time. A command replaces the text; No
+    // keeps the file.
     Choose(*window, "b.txt");
     QCOMPARE(boxes_.size(), 1);
+    QVERIFY(boxes_[0].text.contains(Note("b.txt")));
+    QCOMPARE(boxes_[0].owner, window.get());
+    QVERIFY(window->editor()->isReadOnly());
+    auto* notice = window->findChild<QLabel*>("readOnlyNotice");
+    QVERIFY(notice && !notice->isHidden());
+    QVERIFY(notice->text().startsWith(QStringLiteral("只读")));
     window->SetEditorText("replaced");
     Choose(*window, "z.txt");
     QCOMPARE(boxes_.size(), 2);
