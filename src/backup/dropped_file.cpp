@@ -5,6 +5,7 @@
 #include "app/settings/settings_keys.h"
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
+#include "app/shell/note_saving_switch.h"
 #include "app/shell/restart.h"
 #include "backup/background_backups.h"
 #include "backup/backup_format.h"
@@ -54,12 +55,14 @@ void HandleDroppedFile(const QString& path, const DroppedFileContext& context) {
   } else if (LastComponent(path) == QLatin1String("color.ini")) {
     CopyDroppedFile(path, ColourFilePath());
   } else if (extension == QLatin1String(kDataBackupExtension)) {
+    StopSavingNotes();  // the open note must not be written over what the restore brings back
     RestoreBackupFile(path);
     restartRequested = true;
     // A backup still being made would only leave its temporary behind.
     CancelBackgroundBackups();
     Restart();
   } else if (extension == QLatin1String(kFolderBackupExtension)) {
+    StopSavingNotes();
     RestoreBackupFile(path);
     ReminderBox(QStringLiteral("数据恢复成功"), 0, QStringLiteral("提示"), context.owner, 2500);
   }
@@ -67,4 +70,7 @@ void HandleDroppedFile(const QString& path, const DroppedFileContext& context) {
 
 void OpenBackupFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(BackupFolder())); }
 
-void ResetDroppedFileStateForTesting() { restartRequested = false; }
+void ResetDroppedFileStateForTesting() {
+  restartRequested = false;
+  ResumeSavingNotesForTesting();
+}

@@ -29,5 +29,6 @@ QString DroppedFileExtension(const QString& path);
 // editor.
 void OpenBackupFolder();
 
-// Tests drop several files in one process: forget that a restart was asked for.
+// Tests drop several files in one process: forget that a restart was asked for (and let notes be
+// saved again).
 void ResetDroppedFileStateForTesting();

@@ -2,12 +2,43 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
-// Whole-file access. Every write is atomic: a temporary file in the same folder is written, flushed
-// and fsynced, then renamed over the target, so a crash never leaves half a file behind.
-// `ownerOnly` makes the file readable and writable by its owner alone (files that hold secrets).
+// Whole-file access through the file-system seam (platform/file_system.h).
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  // modification time in nanoseconds since the epoch
+  std::uint64_t inode = 0;      // an atomic replacement by another program gives a new one
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Every write is atomic: a temporary file in the same folder is written, flushed and fsynced, then
+// renamed over the target, so a crash never leaves half a file behind; on failure the target keeps its
+// old bytes and no temporary stays. A file that is replaced keeps its permissions; `ownerOnly` makes
+// the file readable and writable by its owner alone (files that hold secrets). A link is followed:
+// the file it points to is replaced. False on failure.
 bool WriteFileAtomic(const QString& path, std::string_view bytes, bool ownerOnly = false);
-// nullopt when the file cannot be opened; an empty file gives an empty buffer.
-std::optional<QByteArray> ReadWholeFile(const QString& path);
+
+// The same write, telling the errno of the step that failed (0: written; ENOSPC, EACCES, ...) and the
+// stamp of the file written.
+struct WriteResult {
+  int error = 0;
+  FileStamp stamp;
+  bool ok() const { return error == 0; }
+};
+WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes, bool ownerOnly = false);
+
+// nullopt when the file cannot be opened or is not a file; an empty file gives an empty buffer.
+// `stamp`, when given, receives the stamp of the bytes read; `error` the errno of a failure.
+std::optional<QByteArray> ReadWholeFile(const QString& path, FileStamp* stamp = nullptr, int* error = nullptr);
+
+// The stamp of the file now; nullopt when there is no file (ENOENT, or a folder stands there).
+std::optional<FileStamp> StampOfFile(const QString& path);
+
+// Why a file could not be written or read, in the program's words: "磁盘空间不足" for ENOSPC,
+// "没有写入权限" for EACCES, and so on; the system's own text for a rare error.
+QString FileErrorReason(int error);

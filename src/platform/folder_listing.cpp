@@ -1,5 +1,7 @@
 #include "platform/folder_listing.h"
 
+#include "platform/file_system.h"
+
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -22,7 +24,7 @@ bool IsFolder(int folderFd, const dirent& entry) {
 
 QStringList FileNamesInFolder(const QString& folder) {
   QStringList names;
-  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  DIR* dir = Files().OpenDir(QFile::encodeName(folder).constData());
   if (!dir) return names;
   const int folderFd = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {

@@ -2,6 +2,7 @@
 
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
+#include "app/shell/note_saving_switch.h"
 #include "app/shell/restart.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ void ClearReadOnlyFlags(const QString& folder) {
 }  // namespace
 
 void ClearAllData(QWidget* owner) {
+  // The open note is not written back into the folder being emptied, now or when the program closes.
+  StopSavingNotes();
   QString folder = ProgramDataFolder();
   ClearReadOnlyFlags(folder);
   QDir(folder).removeRecursively();

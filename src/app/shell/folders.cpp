@@ -1,8 +1,10 @@
 #include "app/shell/folders.h"
 
+#include "platform/file_system.h"
 #include "platform/special_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString DataRoot() { return DocumentsFolder() + QStringLiteral("morvek/soft/"); }
@@ -19,6 +21,11 @@ QString NamedSettingsPath() {
 
 bool EnsureFolder(const QString& path) {
   if (path.isEmpty()) return false;
-  QDir().mkpath(path);
-  return QFileInfo(path).isDir();
+  // Each folder along the path, outermost first; one that exists already refuses quietly.
+  const QByteArray name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  for (qsizetype slash = name.indexOf('/', 1); slash > 0; slash = name.indexOf('/', slash + 1))
+    Files().Mkdir(name.left(slash).constData(), 0777);
+  Files().Mkdir(name.constData(), 0777);
+  struct stat info {};
+  return Files().Stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }

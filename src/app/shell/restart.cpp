@@ -1,5 +1,6 @@
 #include "app/shell/restart.h"
 
+#include "app/shell/note_saving_switch.h"
 #include "platform/special_folders.h"
 
 #include <QFileInfo>
@@ -23,6 +24,7 @@ void Restart(int delaySeconds) {
   if (delaySeconds < 1) delaySeconds = 2;
   QString executable = ExecutablePath();
   if (executable.isEmpty() || !QFileInfo(executable).isFile()) return;
+  StopSavingNotes();  // the next process owns the notes from here on
   if (testHandler) {
     testHandler(delaySeconds);
     return;
@@ -32,4 +34,7 @@ void Restart(int delaySeconds) {
   std::_Exit(0);
 }
 
-void SetRestartHandlerForTesting(std::function<void(int)> handler) { testHandler = std::move(handler); }
+void SetRestartHandlerForTesting(std::function<void(int)> handler) {
+  testHandler = std::move(handler);
+  ResumeSavingNotesForTesting();
+}

@@ -17,4 +17,6 @@ struct RestartCommand {
 RestartCommand BuildRestartCommand(const QString& executable, int delaySeconds);
 
 // Tests see the restart instead of losing their process: the handler gets the delay in seconds.
+// Setting or clearing the handler also lets notes be saved again, since a restart stops saving for
+// the rest of the process (note_saving_switch.h).
 void SetRestartHandlerForTesting(std::function<void(int)> handler);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The file-system calls that saving and reading files make, behind one small interface so that tests
+// can fail any of them (a full disk, a folder without write access, an interrupted or short write)
+// without a real full disk.
+//
+// Contract: every method behaves exactly like the POSIX call of the same name: the same arguments,
+// the same return value, and on failure -1 (nullptr for OpenDir) with errno set. Callers handle
+// EINTR and short writes themselves, as they must with the real calls. Paths are in the file
+// system's own encoding (QFile::encodeName).
+//
+// Threading: the calls may be made from any thread. The instance in use is swapped only while no
+// other thread is using the file system (at the start and end of a test).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int Open(const char* path, int flags, mode_t mode = 0);
+  virtual ssize_t Read(int fd, void* data, std::size_t size);
+  virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  virtual int Fsync(int fd);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fstat(int fd, struct stat* info);
+  virtual int Close(int fd);
+  virtual int Stat(const char* path, struct stat* info);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+  virtual int Mkdir(const char* path, mode_t mode);
+  // Reading a folder: the entries are then read with readdir and the folder closed with closedir.
+  virtual DIR* OpenDir(const char* path);
+};
+
+// The file system every caller uses: the real one unless a test put another in place.
+FileSystem& Files();
+
+// Puts `replacement` in place of the file system in use (nullptr: the real one) and returns the one
+// it replaces (nullptr when that was the real one). Tests only; see the threading rule above.
+FileSystem* ReplaceFileSystem(FileSystem* replacement);

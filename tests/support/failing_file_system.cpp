@@ -1,0 +1,137 @@
+#include "support/failing_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+FailingFileSystem::FailingFileSystem() : previous_(ReplaceFileSystem(this)) {}
+
+FailingFileSystem::~FailingFileSystem() { ReplaceFileSystem(previous_); }
+
+void FailingFileSystem::Fail(FileFault fault) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back(std::move(fault));
+}
+
+void FailingFileSystem::LimitWrites(std::size_t bytesPerCall) {
+  std::lock_guard lock(mutex_);
+  writeLimit_ = bytesPerCall;
+}
+
+void FailingFileSystem::Heal() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+  writeLimit_ = 0;
+}
+
+int FailingFileSystem::calls(FileCall call) const {
+  std::lock_guard lock(mutex_);
+  auto it = calls_.find(call);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+int FailingFileSystem::failures(FileCall call) const {
+  std::lock_guard lock(mutex_);
+  auto it = failures_.find(call);
+  return it == failures_.end() ? 0 : it->second;
+}
+
+bool FailingFileSystem::ShouldFail(FileCall call, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  ++calls_[call];
+  for (FileFault& fault : faults_) {
+    if (fault.call != call || fault.times == 0) continue;
+    if (!fault.pathContains.empty() && path.find(fault.pathContains) == std::string::npos) continue;
+    if (fault.skip > 0) {
+      --fault.skip;
+      continue;
+    }
+    if (fault.times > 0) --fault.times;
+    ++failures_[call];
+    errno = fault.error;
+    return true;
+  }
+  return false;
+}
+
+std::string FailingFileSystem::PathOf(int fd) {
+  std::lock_guard lock(mutex_);
+  auto it = openPaths_.find(fd);
+  return it == openPaths_.end() ? std::string() : it->second;
+}
+
+int FailingFileSystem::Open(const char* path, int flags, mode_t mode) {
+  if (ShouldFail(FileCall::Open, path)) return -1;
+  const int fd = FileSystem::Open(path, flags, mode);
+  if (fd >= 0) {
+    std::lock_guard lock(mutex_);
+    openPaths_[fd] = path;
+  }
+  return fd;
+}
+
+ssize_t FailingFileSystem::Read(int fd, void* data, std::size_t size) {
+  if (ShouldFail(FileCall::Read, PathOf(fd))) return -1;
+  return FileSystem::Read(fd, data, size);
+}
+
+ssize_t FailingFileSystem::Write(int fd, const void* data, std::size_t size) {
+  if (ShouldFail(FileCall::Write, PathOf(fd))) return -1;
+  std::size_t limit;
+  {
+    std::lock_guard lock(mutex_);
+    limit = writeLimit_;
+  }
+  return FileSystem::Write(fd, data, limit > 0 ? std::min(size, limit) : size);
+}
+
+int FailingFileSystem::Fsync(int fd) {
+  if (ShouldFail(FileCall::Fsync, PathOf(fd))) return -1;
+  return FileSystem::Fsync(fd);
+}
+
+int FailingFileSystem::Fchmod(int fd, mode_t mode) {
+  if (ShouldFail(FileCall::Fchmod, PathOf(fd))) return -1;
+  return FileSystem::Fchmod(fd, mode);
+}
+
+int FailingFileSystem::Fstat(int fd, struct stat* info) {
+  if (ShouldFail(FileCall::Fstat, PathOf(fd))) return -1;
+  return FileSystem::Fstat(fd, info);
+}
+
+int FailingFileSystem::Close(int fd) {
+  const std::string path = PathOf(fd);
+  {
+    std::lock_guard lock(mutex_);
+    openPaths_.erase(fd);
+  }
+  // Like the real call, a failed close still releases the descriptor.
+  const int result = FileSystem::Close(fd);
+  if (ShouldFail(FileCall::Close, path)) return -1;
+  return result;
+}
+
+int FailingFileSystem::Stat(const char* path, struct stat* info) {
+  if (ShouldFail(FileCall::Stat, path)) return -1;
+  return FileSystem::Stat(path, info);
+}
+
+int FailingFileSystem::Rename(const char* from, const char* to) {
+  if (ShouldFail(FileCall::Rename, to)) return -1;
+  return FileSystem::Rename(from, to);
+}
+
+int FailingFileSystem::Unlink(const char* path) {
+  if (ShouldFail(FileCall::Unlink, path)) return -1;
+  return FileSystem::Unlink(path);
+}
+
+int FailingFileSystem::Mkdir(const char* path, mode_t mode) {
+  if (ShouldFail(FileCall::Mkdir, path)) return -1;
+  return FileSystem::Mkdir(path, mode);
+}
+
+DIR* FailingFileSystem::OpenDir(const char* path) {
+  if (ShouldFail(FileCall::OpenDir, path)) return nullptr;
+  return FileSystem::OpenDir(path);
+}

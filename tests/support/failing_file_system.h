@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A file system for tests that passes every call to the real one until told to fail some: a full
+// disk (ENOSPC on write), a folder without write access (EACCES on open), an interrupted call (EINTR
+// once), short writes. It puts itself in place of the real file system for its lifetime.
+//
+//   FailingFileSystem files;
+//   files.Fail({FileCall::Write, ENOSPC});                          // every write: disk full
+//   files.Fail({FileCall::Open, EACCES, "/notes/"});                // opens of paths holding "/notes/"
+//   files.Fail({FileCall::Write, EINTR, {}, /*times=*/1});          // the next write is interrupted once
+//   files.LimitWrites(3);                                           // each write takes at most 3 bytes
+//
+// Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with.
+enum class FileCall { Open, Read, Write, Fsync, Fchmod, Fstat, Close, Stat, Rename, Unlink, Mkdir, OpenDir };
+
+struct FileFault {
+  FileFault(FileCall call, int error, std::string pathContains = {}, int times = -1, int skip = 0)
+      : call(call), error(error), pathContains(std::move(pathContains)), times(times), skip(skip) {}
+  FileCall call;
+  int error;                 // errno the call fails with
+  std::string pathContains;  // empty: any path
+  int times;                 // how many matching calls fail; -1: all of them
+  int skip;                  // matching calls that still succeed before the failures start
+};
+
+class FailingFileSystem : public FileSystem {
+ public:
+  FailingFileSystem();
+  ~FailingFileSystem() override;
+  FailingFileSystem(const FailingFileSystem&) = delete;
+  FailingFileSystem& operator=(const FailingFileSystem&) = delete;
+
+  void Fail(FileFault fault);
+  void LimitWrites(std::size_t bytesPerCall);
+  // Back to passing every call through (the counts stay).
+  void Heal();
+  // How many calls of this kind were made, and how many of them were failed.
+  int calls(FileCall call) const;
+  int failures(FileCall call) const;
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t Read(int fd, void* data, std::size_t size) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  int Fsync(int fd) override;
+  int Fchmod(int fd, mode_t mode) override;
+  int Fstat(int fd, struct stat* info) override;
+  int Close(int fd) override;
+  int Stat(const char* path, struct stat* info) override;
+  int Rename(const char* from, const char* to) override;
+  int Unlink(const char* path) override;
+  int Mkdir(const char* path, mode_t mode) override;
+  DIR* OpenDir(const char* path) override;
+
+ private:
+  // True (errno set) when this call is to fail.
+  bool ShouldFail(FileCall call, const std::string& path);
+  std::string PathOf(int fd);
+
+  mutable std::mutex mutex_;
+  FileSystem* previous_ = nullptr;
+  std::vector<FileFault> faults_;
+  std::map<int, std::string> openPaths_;
+  std::map<FileCall, int> calls_;
+  std::map<FileCall, int> failures_;
+  std::size_t writeLimit_ = 0;
+};
