@@ -118,20 +118,26 @@ class MainWindowNoteView : public NoteView {
   void ShowNoteReadOnly(bool readOnly) override { window_.SetNoteReadOnly(readOnly); }
 
   bool AskToEditNoteAnyway(const QString& path) override {
-    return AskYesNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。保存会改变这些内容，"
-                                   "所以它已以只读方式打开。\n\n仍要编辑它，并在保存时覆盖原文件吗？")
-                        .arg(path),
-                    QStringLiteral("只读打开"), &window_);
+    return AskSafelyNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。保存会改变这些内容，"
+                                      "所以它已以只读方式打开。\n\n仍要编辑它，并在保存时覆盖原文件吗？")
+                           .arg(path),
+                       QStringLiteral("只读打开"));
   }
 
   bool AskToOverwriteNote(const QString& path) override {
-    return AskYesNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。\n\n"
-                                   "要用编辑框中的内容覆盖它吗？选“否”则原文件保持不变。")
-                        .arg(path),
-                    QStringLiteral("覆盖文件"), &window_);
+    return AskSafelyNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。\n\n"
+                                      "要用编辑框中的内容覆盖它吗？选“否”则原文件保持不变。")
+                           .arg(path),
+                       QStringLiteral("覆盖文件"));
   }
 
  private:
+  // A warning whose Enter answers No: a hurried key press never overwrites the file.
+  bool AskSafelyNo(const QString& text, const QString& title) {
+    constexpr int kYesNoWarningNoByDefault = 4 | 0x30 | 0x100;
+    return ReminderBox(text, kYesNoWarningNoByDefault, title, &window_, 0) == kReminderYes;
+  }
+
   MainWindow& window_;
 };
 

@@ -243,6 +243,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes_.size(), 1);
     QVERIFY(boxes_[0].text.contains(Note("b.txt")));
     QCOMPARE(boxes_[0].owner, window.get());
+    QCOMPARE(boxes_[0].style & 0x10F, 0x104);  // Yes/No, Enter answers No
     QVERIFY(window->editor()->isReadOnly());
     auto* notice = window->findChild<QLabel*>("readOnlyNotice");
     QVERIFY(notice && !notice->isHidden());

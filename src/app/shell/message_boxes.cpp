@@ -37,6 +37,18 @@ QMessageBox::Icon IconOfStyle(int style) {
   }
 }
 
+// The button that style bit 0x100 makes the default instead of the first: the safe answer of a question.
+QMessageBox::StandardButton SecondButtonOfStyle(int style) {
+  switch (style & 0x0F) {
+    case 1: return QMessageBox::Cancel;
+    case 2: return QMessageBox::Retry;
+    case 3:
+    case 4: return QMessageBox::No;
+    case 5: return QMessageBox::Cancel;
+    default: return QMessageBox::NoButton;
+  }
+}
+
 // Windows button codes minus 1.
 int ResultOfButton(int button) {
   switch (button) {
@@ -55,6 +67,8 @@ int ShowMessageBox(const MessageBoxRequest& request) {
   if (testHandler) return testHandler(request);
   QMessageBox box(IconOfStyle(request.style), request.title, request.text, ButtonsOfStyle(request.style),
                   request.owner);
+  if ((request.style & 0x100) && SecondButtonOfStyle(request.style) != QMessageBox::NoButton)
+    box.setDefaultButton(SecondButtonOfStyle(request.style));
   bool timedOut = false;
   QPointer<QMessageBox> guard(&box);
   if (request.timeoutMs > 0) {

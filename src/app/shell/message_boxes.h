@@ -6,7 +6,8 @@
 class QWidget;
 
 // Message boxes in the Windows style the program's callers count on: a style number picks the buttons
-// (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon bits 0x10, 0x20, 0x30, 0x40), and a result is
+// (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; icon bits 0x10, 0x20, 0x30, 0x40; 0x100 makes the
+// second button the one Enter presses), and a result is
 // the pressed button's Windows code minus 1: OK 0, Cancel 1, Yes 5, No 6, time-out 31999.
 inline constexpr int kReminderOk = 0;
 inline constexpr int kReminderCancel = 1;

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +87,24 @@ TEST_F(ShellTest, ResetConfigurationOnlyOnYes) {
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(restarts.size(), 1u);
   EXPECT_EQ(boxes.back().text, QStringLiteral("是否删除所有配置文件并重启？并不会影响您的本地笔记"));
+}
+
+TEST(ReminderBoxTest, EnterPressesTheSecondButtonWhenTheStyleSaysSo) {
+  struct Case {
+    int style;
+    int enter;
+  };
+  const Case cases[] = {{4, kReminderYes}, {4 | 0x30 | 0x100, kReminderNo}, {3 | 0x100, kReminderNo},
+                        {1 | 0x100, kReminderCancel}};
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(ReminderBox("question", c.style, "title", nullptr, 0), c.enter) << c.style;
+  }
 }
 
 TEST(ReminderBoxTest, ClosesItselfAfterTheTimeout) {
