@@ -4,9 +4,7 @@
 #include "backup/backup_format.h"
 #include "backup/backup_report.h"
 #include "backup/backup_writer.h"
-#include "backup/dropped_file.h"
 #include "backup/network_time.h"
-#include "backup/restore.h"
 #include "platform/special_folders.h"
 
 #include <QDir>
@@ -30,7 +28,6 @@ int Refuse(const QString& command, const QString& complaint, const char* usage, 
 }
 
 const char kBackupUsage[] = "usage: kavelin backup [--quiet] [--skip-unreadable] [--] [DIR]\n";
-const char kRestoreUsage[] = "usage: kavelin restore FILE.ybf|FILE.ybfs\n";
 
 // Prints the files written on stdout and every problem on stderr; the exit code.
 int ReportBackupOutcome(const BackupOutcome& outcome, bool skipUnreadable) {
@@ -136,20 +133,4 @@ int RunBackupCommand(const QStringList& arguments) {
   }
   progress.End();
   return ReportBackupOutcome(outcome, skipUnreadable);
-}
-
-// kavelin restore FILE: writes the files of a ".ybf" or ".ybfs" backup back to their places (no
-// restart) and tells how many were written and how many records were skipped.
-int RunRestoreCommand(const QStringList& arguments) {
-  if (arguments.size() != 1) return Refuse("restore", QStringLiteral("one backup file expected"), kRestoreUsage);
-  const QString& path = arguments[0];
-  QString extension = DroppedFileExtension(path);
-  if (extension != QLatin1String(kDataBackupExtension) && extension != QLatin1String(kFolderBackupExtension))
-    return Refuse("restore", QStringLiteral("not a backup file (.ybf or .ybfs): %1").arg(path), kRestoreUsage);
-  QFileInfo info(path);
-  if (!info.isFile() || !info.isReadable())
-    return Refuse("restore", QStringLiteral("cannot read %1").arg(path), nullptr, 1);
-  RestoreReport report = RestoreBackupFile(info.absoluteFilePath());
-  Write(stdout, QStringLiteral("%1 file(s) written, %2 record(s) skipped\n").arg(report.written).arg(report.skipped));
-  return 0;
 }

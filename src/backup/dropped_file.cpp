@@ -4,12 +4,11 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_keys.h"
 #include "app/shell/folders.h"
-#include "app/shell/message_boxes.h"
 #include "app/shell/note_saving_switch.h"
 #include "app/shell/restart.h"
 #include "backup/background_backups.h"
 #include "backup/backup_format.h"
-#include "backup/restore.h"
+#include "backup/window_restore.h"
 #include "platform/file_io.h"
 
 #include <QDesktopServices>
@@ -55,16 +54,19 @@ void HandleDroppedFile(const QString& path, const DroppedFileContext& context) {
   } else if (LastComponent(path) == QLatin1String("color.ini")) {
     CopyDroppedFile(path, ColourFilePath());
   } else if (extension == QLatin1String(kDataBackupExtension)) {
-    StopSavingNotes();  // the open note must not be written over what the restore brings back
-    RestoreBackupFile(path);
+    // The rest of the drop waits for no restart: it is dropped, as a restart would drop it.
     restartRequested = true;
-    // A backup still being made would only leave its temporary behind.
-    CancelBackgroundBackups();
-    Restart();
+    RestoreDroppedBackup(path, true, context.owner, [](bool written) {
+      if (!written) {
+        restartRequested = false;
+        return;
+      }
+      // A backup still being made would only leave its temporary behind.
+      CancelBackgroundBackups();
+      Restart();
+    });
   } else if (extension == QLatin1String(kFolderBackupExtension)) {
-    StopSavingNotes();
-    RestoreBackupFile(path);
-    ReminderBox(QStringLiteral("数据恢复成功"), 0, QStringLiteral("提示"), context.owner, 2500);
+    RestoreDroppedBackup(path, false, context.owner, {});
   }
 }
 

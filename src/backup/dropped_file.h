@@ -15,10 +15,11 @@ struct DroppedFileContext {
 // - extension ".jpg", ".png" or ".bmp": copied to the data folder as "背景图" + extension, that path
 //   stored under "背景图", and the background window shows it;
 // - name "color.ini": becomes the colour file (nothing is re-applied);
-// - extension ".ybf": a data backup, restored, then the program restarts;
-// - extension ".ybfs": a folder backup, restored, then "数据恢复成功" for 2.5 seconds.
-// Anything else does nothing. A file that cannot be read changes nothing (a backup still restarts or
-// confirms). Once a restart was asked for, later paths of the same drop are ignored.
+// - extension ".ybf": a data backup, restored after the user confirms, then the program restarts;
+// - extension ".ybfs": a folder backup, restored after the user confirms.
+// Anything else does nothing. A backup is read and written on a worker, and its outcome is shown (see
+// RestoreDroppedBackup); one that cannot be read, or is not a backup, changes nothing. Once a data
+// restore was started, later paths of the same drop are ignored.
 void HandleDroppedFile(const QString& path, const DroppedFileContext& context = {});
 
 // The extension as the drop handler sees it: from the last "." of the last path component, dot

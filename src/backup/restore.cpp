@@ -1,10 +1,12 @@
 #include "backup/restore.h"
 
+#include "app/shell/folders.h"
 #include "backup/conveyor.h"
 #include "backup/rc4.h"
+#include "backup/restore_folders.h"
 #include "backup/staged_file.h"
-#include "http/text/codecs.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <condition_variable>
@@ -63,19 +65,24 @@ void BackupRecordReader::OnNameSeparator() {
   }
 }
 
-void BackupRecordReader::OnRecordSeparator() { EndPiece(); }
+void BackupRecordReader::OnRecordSeparator() { EndPiece(true); }
 
 void BackupRecordReader::Finish() {
   tokenizer_.Finish();
-  // The piece after the last record separator counts only when it is not empty.
-  if (pieceSeen_) EndPiece();
+  // Anything after the last record separator is a piece cut short: writing it would replace a good
+  // file with the start of one.
+  if (pieceSeen_) {
+    truncated_ = true;
+    EndPiece(false);
+  }
 }
 
-void BackupRecordReader::EndPiece() {
+void BackupRecordReader::EndPiece(bool whole) {
   ++pieces_;
+  if (part_ != Part::kPath) ++framed_;
   // Two parts: "path | content" with content not empty, or "path | content |" where the empty
   // last part is dropped (the content may then be empty).
-  bool keep = (part_ == Part::kContent && contentSeen_) || part_ == Part::kAfterSecondSeparator;
+  bool keep = whole && ((part_ == Part::kContent && contentSeen_) || part_ == Part::kAfterSecondSeparator);
   if (begun_) {
     sink_.Finish(keep);
     if (keep) ++kept_;
@@ -88,20 +95,18 @@ void BackupRecordReader::EndPiece() {
   pieceSeen_ = false;
 }
 
+RestoreOptions DefaultRestoreOptions() {
+  RestoreOptions options;
+  options.paths.dataRoot = DataRoot();
+  options.paths.homeFolder = QDir::homePath();
+  options.privateFolder = ProgramDataFolder();
+  return options;
+}
+
 std::optional<std::string> RestorablePath(std::string_view storedPath) {
-  std::size_t zero = storedPath.find('\0');
-  if (zero != std::string_view::npos) storedPath = storedPath.substr(0, zero);
-  if (storedPath.empty() || storedPath.front() != '/' || storedPath.back() == '/') return std::nullopt;
-  QString text = GbkToQString(storedPath);
-  if (QStringToGbk(text) != storedPath) return std::nullopt;  // not valid GBK: the name would change
-  std::size_t start = 1;
-  while (start <= storedPath.size()) {
-    std::size_t end = storedPath.find('/', start);
-    if (end == std::string_view::npos) end = storedPath.size();
-    if (storedPath.substr(start, end - start) == "..") return std::nullopt;
-    start = end + 1;
-  }
-  return QFile::encodeName(text).toStdString();
+  std::optional<RestoreTarget> target = MapRecordPath(storedPath, DefaultRestoreOptions().paths);
+  if (!target) return std::nullopt;
+  return target->Full();
 }
 
 namespace {
@@ -113,10 +118,21 @@ constexpr std::size_t kHeldContentLimit = 1 << 20;
 // would cost a journal commit each.
 constexpr std::size_t kBatchBytes = 64 << 20;
 constexpr std::size_t kBatchFiles = 2048;
+// Each folder a batch writes into stays open until the batch is in place.
+constexpr std::size_t kBatchFolders = 256;
 
 struct PendingFile {
   StagedFile file;
+  std::shared_ptr<OpenFolder> folder;  // the temporary's folder, open until the rename
+  std::string name;
   std::string target;
+};
+
+// What the committing thread did.
+struct CommitCounts {
+  std::size_t written = 0;
+  std::size_t failed = 0;
+  std::vector<std::string> failedPaths;
 };
 
 // Puts batches of staged files in place on a thread of its own while the next batch is being written:
@@ -159,7 +175,12 @@ class BatchCommitter {
 
   std::size_t written() {
     std::lock_guard lock(mutex_);
-    return written_;
+    return counts_.written;
+  }
+
+  CommitCounts counts() {
+    std::lock_guard lock(mutex_);
+    return counts_;
   }
 
  private:
@@ -172,17 +193,22 @@ class BatchCommitter {
       // The data first, then the names: a crash never leaves a renamed file without its bytes.
       bool synced = true;
       for (int fd : syncFds_) synced &= SyncFileSystemOf(fd);
-      std::size_t written = 0;
+      CommitCounts done;
       for (PendingFile& item : batch_) {
-        if (synced && item.file.CommitAs(item.target))
-          ++written;
-        else
+        if (synced && item.file.CommitAs(item.name)) {
+          ++done.written;
+        } else {
           item.file.Discard();
+          ++done.failed;
+          done.failedPaths.push_back(item.target);
+        }
       }
       lock.lock();
       batch_.clear();
       targets_.clear();
-      written_ += written;
+      counts_.written += done.written;
+      counts_.failed += done.failed;
+      for (std::string& path : done.failedPaths) counts_.failedPaths.push_back(std::move(path));
       busy_ = false;
       changed_.notify_all();
     }
@@ -193,29 +219,40 @@ class BatchCommitter {
   std::vector<PendingFile> batch_;
   std::set<std::string> targets_;
   std::vector<int> syncFds_;
-  std::size_t written_ = 0;
+  CommitCounts counts_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };
 
-// Writes records to their paths. Each file goes to a staged temporary beside its target; a batch of
+bool EndsWith(const std::string& text, std::string_view end) { return text.ends_with(end); }
+
+// A Windows path that a destination folder would place.
+bool IsWindowsRecord(std::string_view storedPath) {
+  std::optional<RestoreTarget> placed = MapRecordPath(storedPath, RestorePathRules{QStringLiteral("/"), {}, {}});
+  return placed && placed->windows;
+}
+
+// Writes records to their places. Each file goes to a staged temporary beside its target; a batch of
 // them is flushed to disk at once and then renamed into place in record order, so the outcome is the
 // same as writing the records one after the other.
 class RestoreFileWriter final : public RestoreRecordSink {
  public:
+  explicit RestoreFileWriter(const RestoreOptions& options) : options_(options) {}
+
   ~RestoreFileWriter() override {
     Flush();
     for (auto& [device, fd] : syncFds_) ::close(fd);
   }
 
   void Begin(std::string_view storedPath) override {
-    target_ = RestorablePath(storedPath);
+    target_ = MapRecordPath(storedPath, options_.paths);
+    if (target_ && options_.allow && !options_.allow(*target_)) target_.reset();
+    windowsUnplaced_ = !target_ && options_.paths.toFolder.isEmpty() && IsWindowsRecord(storedPath);
     content_.clear();
     broken_ = false;
     pendingSize_ = 0;
-    created_.clear();
-    if (target_) folder_ = target_->substr(0, target_->rfind('/') + 1);
+    folder_.reset();
   }
 
   void Content(std::string_view bytes) override {
@@ -234,22 +271,33 @@ class RestoreFileWriter final : public RestoreRecordSink {
     pendingSize_ += bytes.size();
   }
 
-  bool Finish(bool keep) override {
-    if (!target_) return false;
-    bool ok = keep && !broken_ && (staged_.isStaged() || Stage());
-    if (ok) ok = RememberDevice() && staged_.Close();
-    if (!ok) {
-      staged_.Discard();
-      RemoveCreatedFolders();
-      target_.reset();
-      return false;
+  void Finish(bool keep) override {
+    if (!target_) {
+      windowsUnplacedCount_ += keep && windowsUnplaced_;
+      return;
     }
+    if (!keep) {
+      Drop();
+      return;
+    }
+    // A settings file from another machine names its files there; they were moved here.
+    if (target_->dataRootMapped && !staged_.isStaged() && EndsWith(target_->components.back(), ".ini"))
+      content_ = MapSettingsPaths(content_, options_.paths.dataRoot);
+    bool ok = !broken_ && (staged_.isStaged() || Stage()) && RememberDevice() && staged_.Close();
+    if (!ok) {
+      failed_.push_back(target_->Full());
+      Drop();
+      return;
+    }
+    folders_.KeepMade();
     pendingBytes_ += pendingSize_;
-    pendingTargets_.insert(*target_);
-    pending_.push_back(PendingFile{std::move(staged_), std::move(*target_)});
+    std::string full = target_->Full();
+    pendingTargets_.insert(full);
+    pendingFolders_.insert(folder_.get());
+    pending_.push_back(PendingFile{std::move(staged_), std::move(folder_), target_->components.back(), full});
     target_.reset();
-    if (pendingBytes_ >= kBatchBytes || pending_.size() >= kBatchFiles) FlushBatch();
-    return true;
+    if (pendingBytes_ >= kBatchBytes || pending_.size() >= kBatchFiles || pendingFolders_.size() >= kBatchFolders)
+      FlushBatch();
   }
 
   // Hands the staged files over to be put in place.
@@ -260,7 +308,9 @@ class RestoreFileWriter final : public RestoreRecordSink {
     committer_.Commit(std::move(pending_), std::move(pendingTargets_), std::move(fds));
     pending_.clear();
     pendingTargets_.clear();
+    pendingFolders_.clear();
     pendingBytes_ = 0;
+    if (folders_.cached() >= kBatchFolders) folders_.Clear();
   }
 
   // Every file written so far is in place afterwards.
@@ -270,39 +320,44 @@ class RestoreFileWriter final : public RestoreRecordSink {
   }
 
   std::size_t written() { return committer_.written(); }
+  std::size_t windowsUnplaced() const { return windowsUnplacedCount_; }
+
+  // Records that could not be written: here, or when put in place.
+  std::vector<std::string> FailedPaths() {
+    std::vector<std::string> paths = failed_;
+    for (std::string& path : committer_.counts().failedPaths) paths.push_back(std::move(path));
+    return paths;
+  }
 
  private:
-  // Creates the target's folder and a staged file in it holding the content so far.
+  void Drop() {
+    staged_.Discard();
+    folders_.RemoveMade();
+    target_.reset();
+    folder_.reset();
+  }
+
+  // Opens the target's folder (making what is missing) and a staged file in it holding the content
+  // so far.
   bool Stage() {
-    if (!CreateFolder()) return false;
-    if (!staged_.Open(folder_, 0666, *target_)) return false;
+    folder_ = folders_.Open(*target_, [this](const std::string& folder) {
+      // A staged file waiting for this very name must land first, as it would have when written in
+      // order: then the folder cannot be made, as it could not have been.
+      if (pendingTargets_.count(folder) || committer_.Holds(folder)) Flush();
+    });
+    if (!folder_) return false;
+    const std::string& name = target_->components.back();
+    bool ownerOnly = !options_.privateFolder.isEmpty() && IsBelowFolder(target_->Full(), options_.privateFolder);
+    // A replaced file keeps who may read it, but never its set-user-ID or set-group-ID bits.
+    struct stat existing;
+    bool replacing = ::fstatat(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISREG(existing.st_mode);
+    if (!staged_.OpenIn(folder_->fd(), ownerOnly || replacing ? 0600 : 0666)) return false;
+    if (replacing && !ownerOnly) ::fchmod(staged_.fd(), existing.st_mode & 0777);
     pendingSize_ += content_.size();
     bool ok = staged_.Write(content_.data(), content_.size());
     std::string().swap(content_);
     return ok;
-  }
-
-  // Every missing folder along the target's folder, remembering the ones made for this record so
-  // that a record found to be broken later leaves none behind.
-  bool CreateFolder() {
-    struct stat info;
-    if (::stat(folder_.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    for (std::size_t slash = folder_.find('/', 1); slash != std::string::npos; slash = folder_.find('/', slash + 1)) {
-      std::string folder = folder_.substr(0, slash);
-      // A staged file waiting for this very name must land first, as it would have when written in
-      // order: then the folder cannot be made, as it could not have been.
-      if (pendingTargets_.count(folder) || committer_.Holds(folder)) Flush();
-      if (::mkdir(folder.c_str(), 0777) == 0)
-        created_.push_back(folder);
-      else if (errno != EEXIST)
-        return false;
-    }
-    return ::stat(folder_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  }
-
-  void RemoveCreatedFolders() {
-    for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::rmdir(it->c_str());
-    created_.clear();
   }
 
   // Keeps one descriptor per file system the batch writes to, for the flush.
@@ -316,15 +371,20 @@ class RestoreFileWriter final : public RestoreRecordSink {
     return true;
   }
 
-  std::optional<std::string> target_;
-  std::string folder_;
+  const RestoreOptions& options_;
+  std::optional<RestoreTarget> target_;
+  std::shared_ptr<OpenFolder> folder_;
   std::string content_;
   bool broken_ = false;
   StagedFile staged_;
   std::size_t pendingSize_ = 0;
-  std::vector<std::string> created_;
+  RestoreFolders folders_;
+  std::vector<std::string> failed_;
+  bool windowsUnplaced_ = false;
+  std::size_t windowsUnplacedCount_ = 0;
   std::vector<PendingFile> pending_;
   std::set<std::string> pendingTargets_;
+  std::set<const OpenFolder*> pendingFolders_;
   std::size_t pendingBytes_ = 0;
   std::map<dev_t, int> syncFds_;
   BatchCommitter committer_;  // last: it finishes its batch before the descriptors above close
@@ -333,9 +393,8 @@ class RestoreFileWriter final : public RestoreRecordSink {
 // Reads in chunks here, deciphers and feeds the reader on threads of their own; `read` fills a buffer
 // and returns how many bytes it gave (0 at the end).
 template <typename ReadFn>
-RestoreReport RestoreStream(std::string_view key, ReadFn read) {
-  RestoreFileWriter writer;
-  BackupRecordReader reader(writer);
+BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const FeedControl& control,
+                      std::uint64_t total, ReadFn read) {
   Rc4 cipher(EffectiveBackupKey(key));
   Conveyor conveyor({[&cipher](char* data, std::size_t size) {
                        cipher.Apply(data, size);
@@ -345,24 +404,55 @@ RestoreReport RestoreStream(std::string_view key, ReadFn read) {
                        reader.Feed(std::string_view(data, size));
                        return true;
                      }});
+  BackupFeed feed;
+  feed.size = total;
   while (char* buffer = conveyor.Acquire()) {
+    if (control.cancel && control.cancel->load()) {
+      conveyor.Release(buffer);
+      feed.cancelled = true;
+      break;
+    }
     std::size_t got = read(buffer, conveyor.bufferSize());
     if (got == 0) {
       conveyor.Release(buffer);
       break;
     }
     conveyor.Submit(buffer, got);
+    feed.bytesRead += got;
+    if (control.onRead) control.onRead(feed.bytesRead, total);
   }
   conveyor.Finish();
   reader.Finish();
+  return feed;
+}
+
+RestoreReport Restore(const RestoreOptions& options, const std::function<BackupFeed(BackupRecordReader&, const FeedControl&)>& feedAll) {
+  RestoreFileWriter writer(options);
+  BackupRecordReader reader(writer);
+  FeedControl control;
+  control.cancel = options.cancel;
+  if (options.progress)
+    control.onRead = [&](std::uint64_t read, std::uint64_t total) { options.progress({read, total, writer.written()}); };
+  BackupFeed feed = feedAll(reader, control);
   writer.Flush();
-  return RestoreReport{writer.written(), reader.pieces() - writer.written()};
+  RestoreReport report;
+  report.unreadable = feed.unreadable;
+  report.cancelled = feed.cancelled;
+  report.failedPaths = writer.FailedPaths();
+  report.failed = report.failedPaths.size();
+  report.written = writer.written();
+  report.windowsUnplaced = writer.windowsUnplaced();
+  report.skipped = reader.pieces() - report.written - report.failed;
+  report.truncated = reader.truncated() && reader.framed() > 0 && !feed.cancelled && !feed.unreadable;
+  report.notABackup = feed.bytesRead > 0 && reader.framed() == 0 && !feed.cancelled && !feed.unreadable;
+  return report;
 }
 
 }  // namespace
 
-RestoreReport RestoreBackup(std::string_view image, std::string_view key) {
-  return RestoreStream(key, [&image](char* into, std::size_t size) {
+BackupFeed FeedBackupImage(std::string_view image, std::string_view key, BackupRecordReader& reader,
+                           const FeedControl& control) {
+  return FeedStream(key, reader, control, image.size(), [&image](char* into, std::size_t size) {
     std::size_t take = std::min(size, image.size());
     if (take > 0) std::memcpy(into, image.data(), take);
     image.remove_prefix(take);
@@ -370,21 +460,40 @@ RestoreReport RestoreBackup(std::string_view image, std::string_view key) {
   });
 }
 
-RestoreReport RestoreBackupFile(const QString& path, std::string_view key) {
+BackupFeed FeedBackupFile(const QString& path, std::string_view key, BackupRecordReader& reader,
+                          const FeedControl& control) {
+  BackupFeed unreadable;
+  unreadable.unreadable = true;
   int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {};
+  if (fd < 0) return unreadable;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return {};
+    return unreadable;
   }
-  RestoreReport report = RestoreStream(key, [fd](char* into, std::size_t size) -> std::size_t {
-    for (;;) {
-      ssize_t got = ::read(fd, into, size);
-      if (got < 0 && errno == EINTR) continue;
-      return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-  });
+  bool readFailed = false;
+  BackupFeed feed = FeedStream(key, reader, control, static_cast<std::uint64_t>(info.st_size),
+                               [fd, &readFailed](char* into, std::size_t size) -> std::size_t {
+                                 for (;;) {
+                                   ssize_t got = ::read(fd, into, size);
+                                   if (got < 0 && errno == EINTR) continue;
+                                   if (got < 0) readFailed = true;
+                                   return got > 0 ? static_cast<std::size_t>(got) : 0;
+                                 }
+                               });
   ::close(fd);
-  return report;
+  feed.unreadable = readFailed;
+  return feed;
+}
+
+RestoreReport RestoreBackup(std::string_view image, std::string_view key, const RestoreOptions& options) {
+  return Restore(options, [&](BackupRecordReader& reader, const FeedControl& control) {
+    return FeedBackupImage(image, key, reader, control);
+  });
+}
+
+RestoreReport RestoreBackupFile(const QString& path, std::string_view key, const RestoreOptions& options) {
+  return Restore(options, [&](BackupRecordReader& reader, const FeedControl& control) {
+    return FeedBackupFile(path, key, reader, control);
+  });
 }

@@ -69,6 +69,7 @@ StagedFile::~StagedFile() { Discard(); }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      folderFd_(other.folderFd_),
       failed_(other.failed_),
       written_(other.written_),
       writeBackStart_(other.writeBackStart_),
@@ -79,6 +80,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
     Discard();
     fd_ = std::exchange(other.fd_, -1);
+    folderFd_ = other.folderFd_;
     failed_ = other.failed_;
     written_ = other.written_;
     writeBackStart_ = other.writeBackStart_;
@@ -90,15 +92,29 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 
 bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string& keepModeOf) {
   Discard();
+  folderFd_ = AT_FDCWD;
+  folder_ = folder;
+  struct stat existing;
+  bool keep = !keepModeOf.empty() && ::lstat(keepModeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (!Create(keep ? 0600 : mode)) return false;
+  if (keep) ::fchmod(fd_, existing.st_mode & 0777);
+  return true;
+}
+
+bool StagedFile::OpenIn(int folderFd, mode_t mode) {
+  Discard();
+  folderFd_ = folderFd;
+  folder_.clear();
+  return Create(mode);
+}
+
+bool StagedFile::Create(mode_t mode) {
   failed_ = false;
   error_ = 0;
   written_ = writeBackStart_ = 0;
-  folder_ = folder;
-  struct stat existing;
-  bool keep = !keepModeOf.empty() && ::stat(keepModeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-    tempPath_ = folder + TemporaryName();
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keep ? 0600 : mode);
+    tempPath_ = folder_ + TemporaryName();
+    fd_ = ::openat(folderFd_, tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -106,7 +122,6 @@ bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string&
     tempPath_.clear();
     return false;
   }
-  if (keep) ::fchmod(fd_, existing.st_mode & 07777);
   return true;
 }
 
@@ -153,10 +168,10 @@ bool StagedFile::Close() {
 bool StagedFile::CommitAs(const std::string& target) {
   if (tempPath_.empty()) return false;
   bool ok = Close();
-  if (ok) ok = ::rename(tempPath_.c_str(), target.c_str()) == 0;
+  if (ok) ok = ::renameat(folderFd_, tempPath_.c_str(), folderFd_, target.c_str()) == 0;
   if (!ok) {
     if (!failed_) Fail(errno);
-    ::unlink(tempPath_.c_str());
+    ::unlinkat(folderFd_, tempPath_.c_str(), 0);
   }
   tempPath_.clear();
   return ok;
@@ -201,7 +216,7 @@ std::size_t RemoveStaleTemporaries(const std::string& folder) {
 void StagedFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  if (!tempPath_.empty()) ::unlinkat(folderFd_, tempPath_.c_str(), 0);
   tempPath_.clear();
 }
 

@@ -22,7 +22,11 @@ class StagedFile {
   // Creates the temporary in `folder` (ending in "/"). `mode` gives the permissions of a new file
   // (the process's umask applies); `keepModeOf`, when it names an existing file, gives them instead,
   // so replacing a file keeps who may read it. False when the folder does not take a new file.
+  // A replaced file's set-user-ID and set-group-ID bits are not carried over.
   bool Open(const std::string& folder, mode_t mode, const std::string& keepModeOf = {});
+  // The same in the open folder `folderFd`, which must stay open until the file is committed or
+  // discarded; CommitAs then takes a name in that folder.
+  bool OpenIn(int folderFd, mode_t mode);
   bool isOpen() const { return fd_ >= 0; }
   bool isStaged() const { return !tempPath_.empty(); }
   // Folder the temporary lies in (as given to Open).
@@ -57,8 +61,10 @@ class StagedFile {
 
  private:
   void Fail(int error);
+  bool Create(mode_t mode);
 
   int fd_ = -1;
+  int folderFd_ = -1;  // AT_FDCWD when the temporary's path is a full path
   bool failed_ = false;
   int error_ = 0;
   std::uint64_t written_ = 0;

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -118,7 +122,7 @@ TEST_F(Restore, SplittingRules) {
   const std::string f = Path("f");
   const std::vector<Case> cases = {
       {"plain record", f + ns + "abc" + rs, "abc"},
-      {"last record without its separator", f + ns + "abc", "abc"},
+      {"last record without its separator (cut short)", f + ns + "abc", QByteArray()},
       {"empty content", f + ns + rs, QByteArray()},
       {"name separator inside the content", f + ns + "ab" + ns + "cd" + rs, QByteArray()},
       {"content ending in the name separator loses it", f + ns + "ab" + ns + rs, "ab"},
@@ -147,7 +151,11 @@ TEST_F(Restore, AFailedRecordDoesNotStopTheOthersAndOrderIsKept) {
                       Record(Path("x"), "file") + Record(Path("x") + "/y", "below") + Record(Path("after"), "ok");
   RestoreReport report = RestorePlain(plain);
   EXPECT_EQ(report.written, 4u);
-  EXPECT_EQ(report.skipped, 3u);
+  EXPECT_EQ(report.skipped, 0u);
+  EXPECT_EQ(report.failed, 3u);
+  std::vector<std::string> failed = report.failedPaths;
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{Path("blocker") + "/inside.txt", Path("folder-at-target"), Path("x") + "/y"}));
   EXPECT_EQ(Read("twice"), "second");
   EXPECT_EQ(Read("x"), "file");
   EXPECT_EQ(Read("after"), "ok");
@@ -180,6 +188,143 @@ TEST_F(Restore, ReplacingAFileKeepsItsPermissions) {
   EXPECT_EQ(QFileInfo(dir_.filePath("secret.ini")).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
+// A backup cut short anywhere keeps the records before the cut and never writes the piece it cut:
+// that would replace a good file with the start of one.
+TEST_F(Restore, TruncatedStreamsWriteTheWholeRecordsOnly) {
+  const std::string first = Record(Path("first"), "one");
+  const std::string last = Record(Path("last"), "the whole content");
+  const std::string whole = first + last;
+  const std::size_t lastStart = first.size();
+  const std::size_t contentStart = lastStart + Path("last").size() + kNameSeparator.size();
+  struct Case {
+    const char* what;
+    std::size_t keep;  // bytes of `whole` kept
+  };
+  const std::vector<Case> cases = {
+      {"cut in a content", contentStart + 5},
+      {"cut in a path", lastStart + 4},
+      {"cut in the name separator", contentStart - 6},
+      {"cut in the record separator", whole.size() - 3},
+      {"cut right after the name separator", contentStart},
+  };
+  for (const Case& c : cases) {
+    WriteFileForTest(dir_.filePath("first"), "old first");
+    WriteFileForTest(dir_.filePath("last"), "old last");
+    RestoreReport report = RestorePlain(whole.substr(0, c.keep));
+    EXPECT_TRUE(report.truncated) << c.what;
+    EXPECT_FALSE(report.notABackup) << c.what;
+    EXPECT_EQ(report.written, 1u) << c.what;
+    EXPECT_EQ(report.failed, 0u) << c.what;
+    EXPECT_EQ(Read("first"), "one") << c.what;
+    EXPECT_EQ(Read("last"), "old last") << c.what;
+    EXPECT_EQ(Entries().size(), 2) << c.what;  // no temporary left
+  }
+  RestoreReport report = RestorePlain(whole);
+  EXPECT_FALSE(report.truncated);
+  EXPECT_EQ(Read("last"), "the whole content");
+}
+
+TEST_F(Restore, ForeignAndEmptyFilesAreToldApart) {
+  std::string random(4096, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : random) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  WriteFileForTest(dir_.filePath("a.txt"), "x");
+  RuntimeBytes otherKey = BuildBackup(dir_.path(), "*.*", "another key");
+  ASSERT_TRUE(QFile::remove(dir_.filePath("a.txt")));
+  struct Case {
+    const char* what;
+    std::string image;
+    bool notABackup;
+  };
+  const std::vector<Case> cases = {
+      {"random bytes", random, true},
+      {"another key", otherKey, true},
+      {"empty file", "", false},
+      {"only record separators", Rc4Transform(std::string(kRecordSeparator) + std::string(kRecordSeparator), kBackupKey),
+       true},
+      {"a backup of empty files", Rc4Transform(Record(Path("e1"), "") + Record(Path("e2"), ""), kBackupKey), false},
+  };
+  for (const Case& c : cases) {
+    RestoreReport report = RestoreBackup(c.image);
+    EXPECT_EQ(report.notABackup, c.notABackup) << c.what;
+    EXPECT_FALSE(report.truncated) << c.what;  // nothing of a backup was seen to be cut
+    EXPECT_EQ(report.written, 0u) << c.what;
+    EXPECT_TRUE(Entries().isEmpty()) << c.what;
+  }
+  QString missing = dir_.filePath("missing.ybf");
+  EXPECT_TRUE(RestoreBackupFile(missing).unreadable);
+}
+
+// Options that re-root nothing and know the given home and private folders.
+RestoreOptions OptionsFor(const QString& home, const QString& privateFolder = {}) {
+  RestoreOptions options;
+  options.paths.homeFolder = home;
+  options.privateFolder = privateFolder;
+  return options;
+}
+
+TEST_F(Restore, LinksInTheWayAreNeverFollowed) {
+  QTemporaryDir elsewhere;
+  WriteFileForTest(elsewhere.filePath("victim"), "keep me");
+  ASSERT_TRUE(QFile::link(elsewhere.path(), dir_.filePath("linked-folder")));
+  ASSERT_TRUE(QFile::link(elsewhere.filePath("victim"), dir_.filePath("linked-file")));
+  std::string plain = Record(Path("linked-folder") + "/victim", "through a folder link") +
+                      Record(Path("linked-folder") + "/new", "made through a folder link") +
+                      Record(Path("linked-file"), "written over the link");
+  RestoreReport report = RestoreBackup(Rc4Transform(plain, kBackupKey), {}, OptionsFor(QDir::homePath()));
+  EXPECT_EQ(report.failed, 2u);
+  EXPECT_EQ(report.written, 1u);
+  EXPECT_EQ(ReadFileForTest(elsewhere.filePath("victim")), "keep me");
+  EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("new")));
+  // The link at the target was replaced by the file, not written through.
+  EXPECT_FALSE(QFileInfo(dir_.filePath("linked-file")).isSymLink());
+  EXPECT_EQ(Read("linked-file"), "written over the link");
+}
+
+TEST_F(Restore, ReplacedFilesLoseSetIdBitsAndPrivateFilesAreOwnerOnly) {
+  WriteFileForTest(dir_.filePath("tool"), "old");
+  ASSERT_TRUE(QFile::setPermissions(dir_.filePath("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadGroup | QFile::ExeGroup));
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("tool")).constData(), 06750), 0);
+  WriteFileForTest(dir_.filePath("data/Kavelin.ini"), "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("data/Kavelin.ini")).constData(), 0644), 0);
+  std::string plain = Record(Path("tool"), "new") + Record(Path("data/Kavelin.ini"), "cookie") +
+                      Record(Path("data/color.ini"), "colours");
+  RestoreBackup(Rc4Transform(plain, kBackupKey), {}, OptionsFor(QDir::homePath(), dir_.filePath("data")));
+  auto mode = [this](const QString& name) {
+    struct stat info {};
+    ::stat(QFile::encodeName(dir_.filePath(name)).constData(), &info);
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(Read("tool"), "new");
+  EXPECT_EQ(mode("tool"), 0750u);
+  EXPECT_EQ(mode("data/Kavelin.ini"), 0600u);
+  EXPECT_EQ(mode("data/color.ini"), 0600u);
+}
+
+// A write that fails part-way (the file-size limit stands in for a full disk) leaves the old file
+// whole, counts the record as failed and goes on with the others.
+TEST_F(Restore, AFailedWriteLeavesTheOldFileWhole) {
+  WriteFileForTest(dir_.filePath("big"), "old big");
+  std::string plain = Record(Path("small"), "fits") + Record(Path("big"), std::string(3 << 20, 'b')) +
+                      Record(Path("after"), "fits too");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 1 << 20;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  RestoreReport report = RestorePlain(plain);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(report.written, 2u);
+  EXPECT_EQ(report.failed, 1u);
+  EXPECT_EQ(report.failedPaths, std::vector<std::string>{Path("big")});
+  EXPECT_EQ(Read("big"), "old big");
+  EXPECT_EQ(Read("after"), "fits too");
+  EXPECT_EQ(Entries().size(), 3);
+}
+
 // A sink that only counts, for streams too large to build in memory.
 class CountingSink : public RestoreRecordSink {
  public:
@@ -189,10 +334,7 @@ class CountingSink : public RestoreRecordSink {
     longestPath = std::max(longestPath, path.size());
   }
   void Content(std::string_view bytes) override { content += bytes.size(); }
-  bool Finish(bool keep) override {
-    kept += keep;
-    return keep;
-  }
+  void Finish(bool keep) override { kept += keep; }
 };
 
 TEST(BackupRecordReader, HostileStreamsAreReadWithoutHoldingThem) {
