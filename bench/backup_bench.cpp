@@ -43,7 +43,7 @@ class NullSink : public RestoreRecordSink {
  public:
   void Begin(std::string_view) override {}
   void Content(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
-  bool Finish(bool keep) override { return keep; }
+  void Finish(bool) override {}
 };
 
 // 64 MB of records of 64 KB random content, read in 64 KB chunks.

@@ -80,7 +80,7 @@ for round in range(3):
         sys.exit("the backup is too small")
 
     shutil.rmtree(tree)
-    t, m = run([kavelin, "restore", backup_file()])
+    t, m = run([kavelin, "restore", "--yes", "--quiet", backup_file()])
     results["restore"][0].append(t); peaks["restore"][0] = max(peaks["restore"][0], m)
     if round == 0:
         verify_tree()

@@ -33,7 +33,8 @@ QString UsageText() {
       "usage: kavelin                      open the notes window\n"
       "       kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i]\n"
       "       kavelin backup [DIR]         back up the data folder, or DIR\n"
-      "       kavelin restore FILE         write the files of a backup back\n"
+      "       kavelin restore [--to DIR] [--yes] [--quiet] FILE   write the files of a backup back\n"
+      "       kavelin restore --list FILE  list the records of a backup\n"
       "       kavelin format-json [FILE]   format JSON from FILE or standard input\n"
       "       kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n"
       "       kavelin --version | --help\n");

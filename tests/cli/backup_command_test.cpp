@@ -6,7 +6,11 @@
 #include "backup/backup_window.h"
 #include "backup/backup_writer.h"
 #include "backup/dropped_file.h"
+#include "backup/progress_task.h"
 #include "backup/rc4.h"
+#include "backup/restore_confirmation.h"
+#include "backup/backup_test_support.h"
+#include "http/text/codecs.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
 #include "platform/special_folders.h"
@@ -16,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QMimeData>
@@ -67,7 +72,13 @@ TEST_F(BackupCommandLine, FolderBackupThenRestoreBringsTheFilesBack) {
   EXPECT_EQ(backup.err, "");  // no progress when standard error is not a terminal
 
   ASSERT_TRUE(QDir(tree.path()).removeRecursively());
-  CommandRun restore = RunKavelin({"restore", file}, {}, env_);
+  // The tree lies outside the home folder: nothing is written without --yes.
+  CommandRun refused = RunKavelin({"restore", file}, {}, env_);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains("outside the home folder")) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(tree.filePath("one/a.txt").toUtf8())) << refused.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(tree.path()));
+  CommandRun restore = RunKavelin({"restore", "--yes", file}, {}, env_);
   EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
   EXPECT_EQ(restore.out, "2 file(s) written, 1 record(s) skipped\n");
   EXPECT_EQ(ReadFileForTest(tree.filePath("one/a.txt")), "alpha");
@@ -85,6 +96,96 @@ TEST_F(BackupCommandLine, DataBackupWritesBothFiles) {
   EXPECT_EQ(ReadFileForTest(data + "备份文件/" + name), ReadFileForTest(Desktop(name)));
 }
 
+// Writes a backup file holding `plain` enciphered, for the command to read.
+QString WriteBackupFile(const QTemporaryDir& dir, const QString& name, const std::string& plain) {
+  QString path = dir.filePath(name);
+  WriteFileForTest(path, QByteArray::fromStdString(Rc4Transform(plain, kBackupKey)));
+  return path;
+}
+
+TEST_F(BackupCommandLine, RestoreExitCodesTellDamagedAndForeignFilesFromGoodOnes) {
+  QTemporaryDir dir;
+  const std::string good = Utf8(home_.path() + "/good.txt");
+  const std::string whole = Record(good, "good") + Record(Utf8(home_.path() + "/cut.txt"), "cut in its content");
+  struct Case {
+    const char* what;
+    QByteArray bytes;  // the file as it lies on disk
+    int exitCode;
+    const char* out;
+    const char* err;  // part of the complaint; "" when none
+  };
+  const std::string image = Rc4Transform(whole, kBackupKey);
+  const std::vector<Case> cases = {
+      {"whole", QByteArray::fromStdString(image), 0, "2 file(s) written, 0 record(s) skipped\n", ""},
+      {"truncated", QByteArray::fromStdString(image.substr(0, image.size() - 20)), 1,
+       "1 file(s) written, 1 record(s) skipped\n", "truncated"},
+      {"random bytes", QByteArray(5000, '\x37'), 1, "", "not a backup"},
+      {"empty", QByteArray(), 0, "0 file(s) written, 0 record(s) skipped\n", ""},
+      {"empty files and unsafe paths",
+       QByteArray::fromStdString(Rc4Transform(Record(good, "") + Record("relative", "r") + Record("/a/../b", "x"), kBackupKey)),
+       0, "0 file(s) written, 3 record(s) skipped\n", ""},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(QString::fromStdString(good));
+    QString file = dir.filePath("case.ybfs");
+    WriteFileForTest(file, c.bytes);
+    CommandRun run = RunKavelin({"restore", "--quiet", file}, {}, env_);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
+    EXPECT_EQ(run.out, c.out) << c.what;
+    if (*c.err) {
+      EXPECT_TRUE(run.err.contains(c.err)) << c.what << ": " << run.err.toStdString();
+    } else {
+      EXPECT_TRUE(run.err.isEmpty()) << c.what << ": " << run.err.toStdString();
+    }
+  }
+}
+
+TEST_F(BackupCommandLine, RestoreListsAndPlacesRecordsBelowAChosenFolder) {
+  QTemporaryDir dir;
+  const std::string plain = Record(QStringToGbk("/tmp/x/笔记.txt"), "12345") + Record("C:\\Users\\u\\x.txt", "windows") +
+                            Record("\\Users\\u\\y.txt", "no drive") + Record("C:\\Users\\..\\z", "traversal");
+  QString file = WriteBackupFile(dir, "list.ybfs", plain);
+
+  CommandRun list = RunKavelin({"restore", "--list", file}, {}, env_);
+  EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(list.out),
+            "5\t/tmp/x/笔记.txt\n7\tC:\\Users\\u\\x.txt\n8\t\\Users\\u\\y.txt\n9\tC:\\Users\\..\\z\n");
+  EXPECT_FALSE(QFileInfo::exists("/tmp/x/笔记.txt"));
+
+  // Without --to the Windows records cannot be placed and /tmp is outside the home folder.
+  CommandRun refused = RunKavelin({"restore", file}, {}, env_);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains("/tmp/x/笔记.txt")) << refused.err.toStdString();
+
+  const QString to = home_.path() + "/restored";
+  CommandRun restore = RunKavelin({"restore", "--to", to, file}, {}, env_);
+  EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+  EXPECT_EQ(restore.out, "3 file(s) written, 1 record(s) skipped\n");
+  EXPECT_EQ(ReadFileForTest(to + "/tmp/x/笔记.txt"), "12345");
+  EXPECT_EQ(ReadFileForTest(to + "/C/Users/u/x.txt"), "windows");
+  EXPECT_EQ(ReadFileForTest(to + "/Users/u/y.txt"), "no drive");
+  EXPECT_FALSE(QFileInfo::exists(to + "/z"));
+}
+
+// A full disk part-way (a file-size limit stands in for it): the files before are whole, the command
+// says which file it could not write and exits 1.
+TEST_F(BackupCommandLine, RestoreThatRunsOutOfRoomExitsOne) {
+  QTemporaryDir dir;
+  const QString big = home_.path() + "/big.bin";
+  WriteFileForTest(big, "old");
+  QString file = WriteBackupFile(dir, "big.ybfs",
+                                 Record(Utf8(home_.path() + "/small.txt"), "small") + Record(Utf8(big), std::string(4 << 20, 'b')));
+  QProcess shell;
+  shell.setProcessEnvironment(env_);
+  QString kavelin = QCoreApplication::applicationDirPath() + "/../kavelin";
+  shell.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2048; exec \"$0\" restore \"$1\"", kavelin, file});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  EXPECT_EQ(shell.exitCode(), 1);
+  EXPECT_TRUE(shell.readAllStandardError().contains(big.toUtf8()));
+  EXPECT_EQ(ReadFileForTest(home_.path() + "/small.txt"), "small");
+  EXPECT_EQ(ReadFileForTest(big), "old");
+}
+
 TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
   QTemporaryDir dir;
   WriteFileForTest(dir.filePath("notes.txt"), "x");
@@ -93,6 +194,9 @@ TEST_F(BackupCommandLine, WrongArgumentsAreRefused) {
       {"restore", dir.filePath("notes.txt")},
       {"restore", dir.filePath("data.YBF")},
       {"restore"},
+      {"restore", "--to"},
+      {"restore", "--force", dir.filePath("data.ybf")},
+      {"restore", dir.filePath("a.ybf"), dir.filePath("b.ybf")},
       {"backup", dir.filePath("missing")},
       {"backup", dir.filePath("notes.txt")},
       {"backup", "a", "b"},
@@ -243,9 +347,12 @@ TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
   WriteFileForTest(backup, QByteArray::fromStdString(BuildBackup(tree.path())));
   ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
 
+  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) { return RestoreDecision{true, true, {}}; });
   DropOnEditor(backup);
+  ProgressTask::WaitForAllForTesting();
+  SetRestoreConfirmationHandlerForTesting({});
   EXPECT_EQ(ReadFileForTest(tree.filePath("a.txt")), "x");
-  EXPECT_EQ(messages_, std::vector<QString>{"数据恢复成功"});
+  EXPECT_EQ(messages_, std::vector<QString>{"数据恢复成功\n写入 1 个文件，跳过 0 个记录。"});
   EXPECT_TRUE(window_->editor()->toPlainText().isEmpty());
 }
 

@@ -36,10 +36,13 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
   return pieces;
 }
 
-Records ReadWhole(std::string_view stream, std::size_t* pieceCount) {
+// A piece not closed by a record separator was cut short and is never kept.
+Records ReadWhole(std::string_view stream, std::size_t* pieceCount, bool* truncated) {
   Records records;
   std::vector<std::string> pieces = Split(stream, kRecordSeparator);
   *pieceCount = pieces.size();
+  *truncated = !stream.empty() && !stream.ends_with(kRecordSeparator);
+  if (*truncated) pieces.pop_back();
   for (const std::string& piece : pieces) {
     std::vector<std::string> parts = Split(piece, kNameSeparator);
     if (parts.size() == 2 && parts[0].size() <= BackupRecordReader::kMaxStoredPath)
@@ -61,11 +64,10 @@ class RecordingSink : public RestoreRecordSink {
     Check(open_);
     content_ += bytes;
   }
-  bool Finish(bool keep) override {
+  void Finish(bool keep) override {
     Check(open_);
     open_ = false;
     if (keep) kept.emplace_back(path_, content_);
-    return keep;
   }
 
  private:
@@ -108,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Finish();
 
   std::size_t pieces = 0;
-  Records expected = ReadWhole(stream, &pieces);
+  bool truncated = false;
+  Records expected = ReadWhole(stream, &pieces, &truncated);
   Check(reader.pieces() == pieces);
+  Check(reader.truncated() == truncated);
   Check(reader.kept() == expected.size());
   Check(sink.kept == expected);
 
@@ -118,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (target) {
       Check(!target->empty() && target->front() == '/' && target->back() != '/');
       Check(target->find("/../") == std::string::npos && !target->ends_with("/.."));
+      Check(target->find("//") == std::string::npos);
     }
   }
   return 0;
