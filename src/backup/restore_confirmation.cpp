@@ -74,7 +74,7 @@ RestoreConfirmationDialog::RestoreConfirmationDialog(const RestoreConfirmationRe
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(520, 0);
+  setMinimumWidth(480);
   Refresh();
 }
 
