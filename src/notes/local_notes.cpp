@@ -4,8 +4,8 @@
 #include "notes/note_files.h"
 #include "platform/file_io.h"
 #include "platform/special_folders.h"
+#include "platform/trash.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -112,10 +112,14 @@ void LocalNotes::OpenExternalFile() {
   OpenCurrentNote();
 }
 
-void LocalNotes::DeleteCurrentNote() {
-  if (!currentPath_.isEmpty()) QFile::remove(currentPath_);
+QString LocalNotes::DeleteCurrentNote() {
+  if (!currentPath_.isEmpty() && QFileInfo::exists(currentPath_)) {
+    const TrashOutcome trashed = MoveToTrash(currentPath_);
+    if (!trashed.moved) return trashed.reason;
+  }
   currentPath_.clear();
   ListLocalNotes();
+  return QString();
 }
 
 void LocalNotes::OpenNotesFolder() {

@@ -70,8 +70,10 @@ class LocalNotes {
   void NewNote();
   // "打开文件": saves, then opens any file in place (it does not join the list).
   void OpenExternalFile();
-  // "删除文件": deletes the current note without asking and lists the notes again.
-  void DeleteCurrentNote();
+  // "删除文件": moves the current note to the desktop trash without asking (it can be brought back
+  // from there) and lists the notes again. A note that cannot go to the trash is not deleted: it
+  // stays open as it was and the reason comes back (empty when done).
+  QString DeleteCurrentNote();
   // "笔记目录": shows the program data folder.
   void OpenNotesFolder();
 

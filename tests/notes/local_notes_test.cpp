@@ -1,6 +1,7 @@
 #include "notes/local_notes.h"
 
 #include "app/shell/folders.h"
+#include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -227,18 +228,34 @@ TEST_F(LocalNotesTest, OpenExternalFileSavesFirstAndOpensInPlace) {
   EXPECT_EQ(view_.rows.size(), 1);
 }
 
-TEST_F(LocalNotesTest, DeleteRemovesTheNoteAndListsAgain) {
+TEST_F(LocalNotesTest, DeleteMovesTheNoteToTheTrashAndListsAgain) {
   WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
   WriteFileForTest(Note(QStringLiteral("b.txt")), "b");
   notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
   notes_.ListLocalNotes();
-  notes_.DeleteCurrentNote();
+  EXPECT_EQ(notes_.DeleteCurrentNote(), QString());
   EXPECT_FALSE(QFile::exists(Note(QStringLiteral("a.txt"))));
+  EXPECT_EQ(ReadFileForTest(home_.path() + "/.local/share/Trash/files/a.txt"), "a");
   EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("b.txt"))});
   EXPECT_TRUE(notes_.currentPath().isEmpty());
   EXPECT_TRUE(view_.text.isEmpty());
-  notes_.DeleteCurrentNote();  // nothing open: still lists
+  EXPECT_EQ(notes_.DeleteCurrentNote(), QString());  // nothing open: still lists
   EXPECT_EQ(view_.rows.size(), 1);
+}
+
+// Without a trash the note is not destroyed: it stays on disk and in the editor, edit included.
+TEST_F(LocalNotesTest, DeleteWithoutATrashKeepsTheNote) {
+  WriteFileForTest(home_.path() + "/blocked", "");
+  ScopedEnvironment dataHome("XDG_DATA_HOME", (home_.path() + "/blocked/share").toUtf8());
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  view_.Type(QStringLiteral("a and more"));
+  EXPECT_FALSE(notes_.DeleteCurrentNote().isEmpty());
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), "a");
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("a.txt")));
+  EXPECT_EQ(view_.text, QStringLiteral("a and more"));
+  EXPECT_TRUE(view_.edited);
 }
 
 TEST_F(LocalNotesTest, NotesFolderIsTheProgramFolder) {

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-TempHome::TempHome() : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+TempHome::TempHome()
+    : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
   qputenv("HOME", dir_.path().toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (dir_.path() + "/.config").toLocal8Bit());
+  // The desktop trash lives in the data folder: what a test deletes lands in its own home.
+  qputenv("XDG_DATA_HOME", (dir_.path() + "/.local/share").toLocal8Bit());
 }
 
 TempHome::~TempHome() {
@@ -15,6 +18,10 @@ TempHome::~TempHome() {
     qunsetenv("XDG_CONFIG_HOME");
   else
     qputenv("XDG_CONFIG_HOME", oldConfig_);
+  if (oldData_.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", oldData_);
 }
 
 QByteArray ReadFileForTest(const QString& path) {

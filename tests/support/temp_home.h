@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of the object, so a
+// Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at a fresh temporary folder for the lifetime of the object, so a
 // test never touches the real documents folder; the previous values come back afterwards.
 class TempHome {
  public:
@@ -21,6 +21,7 @@ class TempHome {
   QTemporaryDir dir_;
   QByteArray oldHome_;
   QByteArray oldConfig_;
+  QByteArray oldData_;
 };
 
 // Reads a whole file as bytes ("" when missing) and writes one, creating folders; for fixtures.

@@ -4,33 +4,49 @@
 #include "app/shell/message_boxes.h"
 #include "app/shell/note_saving_switch.h"
 #include "app/shell/restart.h"
+#include "platform/trash.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-// Read-only files would stop removeRecursively(); make every file writable first.
-void ClearReadOnlyFlags(const QString& folder) {
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QString file = it.next();
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-  }
+constexpr int kStyleError = 0x10;
+
+// Moves the data folder out of the way; an empty text when it went, else why it stayed.
+QString MoveDataFolderAway(const QString& folder) {
+  const TrashOutcome trashed = MoveToTrash(folder);
+  if (trashed.moved) return QString();
+  // No trash here (no data folder for it, another device): keep the data beside, under a new name.
+  const QString aside = SetAsideFolderName(folder, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  if (QDir().rename(folder, aside)) return QString();
+  return trashed.reason;
 }
 
 }  // namespace
 
+QString SetAsideFolderName(const QString& folder, const QString& stamp) {
+  const QString base = folder + QStringLiteral("-cleared-") + stamp;
+  QString name = base;
+  for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('-') + QString::number(n);
+  return name;
+}
+
 void ClearAllData(QWidget* owner) {
-  // The open note is not written back into the folder being emptied, now or when the program closes.
+  // The open note is not written back into the folder being moved away, now or when the program closes.
   StopSavingNotes();
   QString folder = ProgramDataFolder();
-  ClearReadOnlyFlags(folder);
-  QDir(folder).removeRecursively();
-  if (QFileInfo::exists(folder)) return;
-  ReminderBox(QStringLiteral("已成功清空数据"), 0, QStringLiteral("提示"), owner, 2500);
+  if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  const QString reason = QFileInfo::exists(folder) ? MoveDataFolderAway(folder) : QString();
+  if (reason.isEmpty()) {
+    ReminderBox(QStringLiteral("已成功清空数据"), 0, QStringLiteral("提示"), owner, 2500);
+  } else {
+    // Writing stopped for good above: a restart brings the program back with the data untouched.
+    ReminderBox(QStringLiteral("清空数据失败：%1\n数据未改动，程序将重新启动。").arg(reason), kStyleError,
+                QStringLiteral("提示"), owner, 0);
+  }
   Restart();
 }
 

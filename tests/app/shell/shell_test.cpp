@@ -1,7 +1,9 @@
 #include "app/shell/data_reset.h"
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
+#include "app/shell/note_saving_switch.h"
 #include "app/shell/restart.h"
+#include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -57,17 +59,54 @@ TEST_F(ShellTest, RestartCommandWaitsThenRunsTheSameExecutable) {
   EXPECT_EQ(restarts, std::vector<int>{2});
 }
 
-TEST_F(ShellTest, ClearAllDataRemovesEverythingThenTellsAndRestarts) {
-  WriteFileForTest(LocalNotesFolder() + "a.txt", "note");
-  WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
-  QFile::setPermissions(LocalNotesFolder() + "a.txt", QFileDevice::ReadOwner);
-  ClearAllData(nullptr);
-  EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder()));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, QStringLiteral("已成功清空数据"));
-  EXPECT_EQ(boxes[0].title, QStringLiteral("提示"));
-  EXPECT_EQ(boxes[0].timeoutMs, 2500);
-  EXPECT_EQ(restarts, std::vector<int>{2});
+// "重置清空" never destroys anything: the data folder goes to the trash, or aside when there is none,
+// whole (read-only files included); saving notes stops for good, then the user is told and the
+// program restarts.
+TEST_F(ShellTest, ClearAllDataPutsTheDataFolderWhereItCanBeBroughtBack) {
+  struct Case {
+    const char* name;
+    bool trashUsable;
+  };
+  for (const Case& c : {Case{"desktop trash", true}, Case{"no trash to be had", false}}) {
+    SCOPED_TRACE(c.name);
+    TempHome caseHome;
+    boxes.clear();
+    restarts.clear();
+    // A data folder below a plain file cannot be made, so neither can the trash in it.
+    WriteFileForTest(caseHome.path() + "/blocked", "");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", (caseHome.path() + (c.trashUsable ? "/share" : "/blocked/share")).toUtf8());
+    WriteFileForTest(LocalNotesFolder() + "a.txt", "note");
+    WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
+    QFile::setPermissions(LocalNotesFolder() + "a.txt", QFileDevice::ReadOwner);
+    ClearAllData(nullptr);
+    EXPECT_TRUE(SavingNotesStopped());
+    ResumeSavingNotesForTesting();
+    EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder()));
+    const QString trashed = caseHome.path() + "/share/Trash/files/Kavelin/";
+    const QStringList aside = QDir(DataRoot()).entryList({"Kavelin-cleared-*"}, QDir::Dirs);
+    const QString keptAt = c.trashUsable ? trashed : (aside.isEmpty() ? QString() : DataRoot() + aside.first() + "/");
+    EXPECT_EQ(aside.size(), c.trashUsable ? 0 : 1);
+    EXPECT_EQ(ReadFileForTest(keptAt + QStringLiteral("本地笔记/a.txt")), "note");
+    EXPECT_EQ(ReadFileForTest(keptAt + "Kavelin.ini"), "[morvek]\r\n");
+    if (c.trashUsable) {
+      const QByteArray info = ReadFileForTest(caseHome.path() + "/share/Trash/info/Kavelin.trashinfo");
+      EXPECT_TRUE(info.contains("Path=")) << info.constData();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("已成功清空数据"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(boxes[0].timeoutMs, 2500);
+    EXPECT_EQ(restarts, std::vector<int>{2});
+  }
+}
+
+TEST(SetAsideFolderNameTest, NeverNamesAnExistingFolder) {
+  TempHome home;
+  const QString folder = home.path() + "/Kavelin";
+  EXPECT_EQ(SetAsideFolderName(folder, "20240501-120000"), folder + "-cleared-20240501-120000");
+  QDir().mkpath(folder + "-cleared-20240501-120000");
+  QDir().mkpath(folder + "-cleared-20240501-120000-2");
+  EXPECT_EQ(SetAsideFolderName(folder, "20240501-120000"), folder + "-cleared-20240501-120000-3");
 }
 
 TEST_F(ShellTest, ResetConfigurationOnlyOnYes) {
