@@ -33,7 +33,22 @@ void SetBoxText(QPlainTextEdit* box, const QString& text) {
   box->setPlainText(plain);
 }
 
+// True when the status is one of the messages of an exchange that failed (as opposed to the status
+// line of a server that answered).
+bool ExchangeFailed(const RuntimeText& status) {
+  for (int number = 700; number <= 713; ++number)
+    if (number != 706 && status == HttpMessageText(static_cast<HttpMessage>(number))) return true;
+  return status == HttpMessageText(HttpMessage::kCertificate);
+}
+
 }  // namespace
+
+QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text) {
+  if (!text.empty()) return QString();
+  const QString shown = GbkToQString(status);
+  if (ExchangeFailed(status) || status.empty()) return QStringLiteral("网页载入失败：") + shown;
+  return QStringLiteral("网页没有返回内容（%1）").arg(shown);
+}
 
 QString EscapeLines(const QString& text) {
   QString out;
@@ -83,7 +98,7 @@ void StoreRequestToolInputs(const RequestToolInputs& inputs) {
   WriteNamedSetting(keys::kRequestHeaders, EscapeLines(inputs.headers));
 }
 
-RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const QString&)> showAnswer)
+RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const RequestToolAnswer&)> showAnswer)
     : QWidget(parent, Qt::Window),
       showAnswer_(std::move(showAnswer)),
       url_(new QLineEdit(this)),
@@ -134,7 +149,7 @@ void RequestToolWindow::SendDebugRequest() {
   // answer text comes back to the GUI thread.
   QThreadPool::globalInstance()->start([=] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
-    QString answer = GbkToQString(result.text);
+    RequestToolAnswer answer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self, showAnswer, answer] {
           if (showAnswer) showAnswer(answer);

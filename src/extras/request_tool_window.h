@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/text/runtime_text.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,14 +27,26 @@ void StoreRequestToolInputs(const RequestToolInputs& inputs);
 QString EscapeLines(const QString& text);
 QString UnescapeLines(const QString& text);
 
+// What one "开始载入" brought back: the answer text, or why there is none to show.
+struct RequestToolAnswer {
+  QString text;
+  // Empty when `text` is the answer; otherwise "网页载入失败：<status>" when the exchange failed, or
+  // "网页没有返回内容（<status>）" when the server answered with nothing. An empty answer never
+  // stands in for the editor's text.
+  QString problem;
+};
+
+// The problem text for an exchange's status and answer text (empty when there is an answer).
+QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text);
+
 // The window "网页设置": address, method, body, cookie and header boxes and the button "开始载入". The
-// request runs on a worker thread while the window stays responsive; the answer text is handed to
-// `showAnswer` on the GUI thread (empty text when the request failed).
+// request runs on a worker thread while the window stays responsive; the answer is handed to
+// `showAnswer` on the GUI thread.
 class RequestToolWindow : public QWidget {
   Q_OBJECT
 
  public:
-  RequestToolWindow(QWidget* parent, std::function<void(const QString&)> showAnswer);
+  RequestToolWindow(QWidget* parent, std::function<void(const RequestToolAnswer&)> showAnswer);
 
   RequestToolInputs Inputs() const;
   void SetInputs(const RequestToolInputs& inputs);
@@ -54,7 +68,7 @@ class RequestToolWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::function<void(const QString&)> showAnswer_;
+  std::function<void(const RequestToolAnswer&)> showAnswer_;
   QLineEdit* url_;
   QComboBox* method_;
   QPlainTextEdit* body_;

@@ -5,6 +5,7 @@
 #include "app/shell/data_reset.h"
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
+#include "app/shell/note_saving_switch.h"
 #include "http/text/codecs.h"
 #include "notes/editor_status.h"
 #include "notes/local_notes.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -43,6 +45,9 @@ constexpr int kDesignListWidth = 200;  // the note list as the window first show
 constexpr int kShownListWidth = 120;   // "列表显隐" ticked again
 constexpr int kDesignWidth = 960;
 constexpr int kDesignHeight = 540;
+constexpr int kBoxYesNoCancel = 3;
+constexpr int kBoxQuestion = 0x20;
+constexpr int kBoxError = 0x10;
 
 NoteDialogs& Dialogs() {
   static NoteDialogs dialogs;
@@ -342,14 +347,19 @@ void MainWindow::ConnectOwnItems() {
     filling_ = false;
   });
   connect(MenuItem(QStringLiteral("删除文件")), &QAction::triggered, this, [this] {
+    const QString path = notes_->currentPath();
     filling_ = true;
-    notes_->DeleteCurrentNote();
+    const QString problem = notes_->DeleteCurrentNote();
     HighlightCurrentNoteRow();
     filling_ = false;
+    if (!problem.isEmpty())
+      ReminderBox(QStringLiteral("无法把笔记移到回收站，笔记未删除：\n%1\n%2").arg(path, problem), kBoxError,
+                  QStringLiteral("提示"), this, 0);
   });
   connect(MenuItem(QStringLiteral("笔记目录")), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
 
-  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this, [this] { ClearAllData(this); });
+  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this,
+          [this] { ClearAllData(this); });
 }
 
 QLabel* MainWindow::statusPart(int part) const {
@@ -377,8 +387,12 @@ QString MainWindow::SelectedEditorText() const {
 }
 
 void MainWindow::SetEditorText(const QString& text) {
-  editor_->setPlainText(WithLf(text));
-  editor_->document()->setModified(true);
+  // Through the document's own undo stack, like typing: setPlainText would forget the old text.
+  QTextCursor cursor(editor_->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(WithLf(text));
+  cursor.endEditBlock();
 }
 
 NoteMode MainWindow::noteMode() const { return mode_; }
@@ -391,7 +405,7 @@ void MainWindow::SetNoteReadOnly(bool readOnly) {
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
 
 void MainWindow::SaveCurrentNote() {
-  if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
+  if (noteMode() == NoteMode::Local && !SavingNotesStopped()) notes_->SaveSnapshot();
 }
 
 void MainWindow::SetModeTicks(NoteMode mode) {
@@ -402,12 +416,17 @@ void MainWindow::SetModeTicks(NoteMode mode) {
 
 void MainWindow::ListLocalNotes() {
   // Choosing "本地模式" again keeps the edits of the open note; coming from cloud mode the editor
-  // holds a cloud note's text, which never goes into a local file.
+  // holds a cloud note's text, which never goes into a local file, but may go to the cloud first.
+  if (noteMode() == NoteMode::Cloud && !KeepOrDropCloudEdits()) {
+    SetModeTicks(NoteMode::Cloud);  // the click flipped the ticks already
+    return;
+  }
   SaveCurrentNote();
   EnterLocalMode();
 }
 
 void MainWindow::EnterLocalMode() {
+  shownCloudNoteId_.reset();
   SetModeTicks(NoteMode::Local);
   StoreSetting(keys::kNoteMode, QStringLiteral("0"));
   filling_ = true;
@@ -433,6 +452,8 @@ void MainWindow::HighlightCurrentNoteRow() {
 }
 
 void MainWindow::EnterCloudMode() {
+  // Choosing "云端模式" again keeps the cloud note the editor shows.
+  if (mode_ != NoteMode::Cloud) shownCloudNoteId_.reset();
   SetModeTicks(NoteMode::Cloud);
   SetNoteReadOnly(false);  // cloud notes are text the service sends; the local note's guard does not apply
   StoreSetting(keys::kNoteMode, QStringLiteral("1"));
@@ -462,13 +483,68 @@ void MainWindow::OnNoteSelectionChanged() {
   if (filling_) return;
   const QList<QTreeWidgetItem*> selected = noteList_->selectedItems();
   QTreeWidgetItem* row = selected.isEmpty() ? nullptr : selected.first();
-  if (noteMode() == NoteMode::Cloud) {
-    if (!row) return;  // the list is being refilled
-    editor_->setPlainText(WithLf(row->text(2)));
-    editor_->document()->setModified(false);
+  if (!row) {
+    // A click on empty space (or the list being refilled) chooses nothing: the open note stays, and
+    // in local mode its row is marked again.
+    if (noteMode() == NoteMode::Local) {
+      filling_ = true;
+      HighlightCurrentNoteRow();
+      filling_ = false;
+    }
     return;
   }
-  notes_->SelectNote(row ? row->text(0) : QString(), row ? row->text(1) : QString());
+  if (noteMode() == NoteMode::Cloud) {
+    // Read the row first: keeping the edits refreshes the list, which deletes its rows.
+    const QString id = row->text(0);
+    const QString text = row->text(2);
+    if (!KeepOrDropCloudEdits()) {
+      ReselectShownCloudNote();
+      return;
+    }
+    ShowCloudNote(id, text);
+    return;
+  }
+  notes_->SelectNote(row->text(0), row->text(1));
+}
+
+// A cloud note is loaded, not edited: the editor starts over with it, unedited.
+void MainWindow::ShowCloudNote(const QString& id, const QString& text) {
+  editor_->setPlainText(WithLf(text));
+  editor_->document()->setModified(false);
+  shownCloudNoteId_ = id;
+}
+
+// Text typed in cloud mode since the shown cloud note came up is never dropped unasked: Yes keeps it
+// in the cloud ("更新当前" of the shown note, or "上传笔记" when none was shown), No drops it, Cancel
+// stays. True when the editor may move on.
+bool MainWindow::KeepOrDropCloudEdits() {
+  if (noteMode() != NoteMode::Cloud || !editor_->document()->isModified()) return true;
+  const bool noteShown = shownCloudNoteId_.has_value();
+  const QString question = noteShown ? QStringLiteral("当前云端笔记已修改，是否先更新到云端？\n\n是：更新当前　否：放弃修改　取消：返回编辑")
+                                     : QStringLiteral("编辑框中的文字还未上传，是否先上传为新的云端笔记？\n\n是：上传笔记　否：放弃这些文字　取消：返回编辑");
+  const int answer = ReminderBox(question, kBoxYesNoCancel | kBoxQuestion, QStringLiteral("提示"), this, 0);
+  if (answer == kReminderNo) return true;
+  if (answer != kReminderYes) return false;  // Cancel, or the box was closed
+  filling_ = true;  // the refresh that follows clears the list: that chooses nothing
+  if (hooks_.keepCloudEdits) hooks_.keepCloudEdits(EditorText(), noteShown ? *shownCloudNoteId_ : QString());
+  filling_ = false;
+  editor_->document()->setModified(false);
+  return true;
+}
+
+// After Cancel the list marks the note the editor still shows (none when its row is gone).
+void MainWindow::ReselectShownCloudNote() {
+  filling_ = true;
+  QTreeWidgetItem* shown = nullptr;
+  if (shownCloudNoteId_) {
+    for (int i = 0; i < noteList_->topLevelItemCount() && !shown; ++i)
+      if (noteList_->topLevelItem(i)->text(0) == *shownCloudNoteId_) shown = noteList_->topLevelItem(i);
+  }
+  if (shown)
+    noteList_->setCurrentItem(shown);
+  else
+    noteList_->clearSelection();
+  filling_ = false;
 }
 
 void MainWindow::RunStartup() {
@@ -553,6 +629,9 @@ void MainWindow::RunClosingSteps() {
   if (closingDone_) return;
   closingDone_ = true;
   if (hooks_.closing) hooks_.closing();
+  // Once "重置清空", a restore or a restart began, nothing goes back into the data folder: neither
+  // the note nor the settings, which would bring back the folder that was just moved away.
+  if (SavingNotesStopped()) return;
   if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
   // In cloud mode the editor holds a cloud note, which is never written into the local file.
   if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();

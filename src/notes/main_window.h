@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -41,6 +42,9 @@ struct MainWindowHooks {
   std::function<void()> checkForUpdate;                // last start-up step; honours KAVELIN_NO_UPDATE_CHECK
   // Closing, before the closing steps save the note and the window size (stop players, close tools).
   std::function<void()> closing;
+  // The user chose to keep text typed in cloud mode before the editor moves on: `id` is the cloud
+  // note the editor showed ("更新当前" of that note), empty when none was shown ("上传笔记").
+  std::function<void(const QString& text, const QString& id)> keepCloudEdits;
 };
 
 // The program's main window: note list on the left, the editor filling the rest, a two-part status
@@ -79,7 +83,8 @@ class MainWindow : public QMainWindow {
   // The editor's text as features hand it on: plain text with CR LF line breaks.
   QString EditorText() const;
   QString SelectedEditorText() const;
-  // Replaces the editor's text (CR LF, LF or CR line breaks); the status bar follows.
+  // Replaces the editor's text (CR LF, LF or CR line breaks) as one undoable edit, the way a command
+  // does it: "撤销" brings the old text back, and the note counts as edited. The status bar follows.
   void SetEditorText(const QString& text);
 
   // The tick of "云端模式" as the mode switch leaves it (a menu click flips a tick before its
@@ -96,6 +101,8 @@ class MainWindow : public QMainWindow {
   // ("应用并重启" and "删除配置" call this before Restart).
   void SaveCurrentNote();
   // "本地模式": saves the note, ticks local mode, lists the local notes and opens the current note.
+  // Coming from cloud mode with text typed since the cloud note was shown, asks first
+  // (KeepOrDropCloudEdits); on Cancel cloud mode stays.
   void ListLocalNotes();
 
   // The translation window ("翻译窗口"): created on first use with the stored window transparency,
@@ -132,6 +139,9 @@ class MainWindow : public QMainWindow {
   void HighlightCurrentNoteRow();
   void UpdateStatusFromEditor();
   void OnNoteSelectionChanged();
+  void ShowCloudNote(const QString& id, const QString& text);
+  bool KeepOrDropCloudEdits();
+  void ReselectShownCloudNote();
   void RunClosingSteps();
 
   MainWindowHooks hooks_;
@@ -154,5 +164,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<GlobalHotkey> hotkey_;
   NoteMode mode_ = NoteMode::Local;
   bool closingDone_ = false;
+  // The id of the cloud note the editor shows; nullopt while it shows none (cloud mode just began).
+  std::optional<QString> shownCloudNoteId_;
   bool filling_ = false;  // rows are being replaced: selection changes are not user choices
 };

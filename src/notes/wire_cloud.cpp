@@ -7,6 +7,7 @@
 #include "notes/main_window.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -28,11 +29,27 @@ void WireCloud(MainWindow& window) {
     if (QAction* item = main->MenuItem(QString::fromUtf8(caption)))
       QObject::connect(item, &QAction::triggered, main, [action = std::move(action)] { action(); });
   };
+  // Text sent to the cloud in cloud mode is no longer text typed since the cloud note was shown: leaving
+  // the note does not ask about it again. (A local note's edits still wait for their local save.)
+  auto sentFromCloudMode = [main] {
+    if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
+  };
   connectItem("刷新列表", refresh);
-  connectItem("上传笔记", [main, refresh] { UploadNote(main->EditorText(), refresh); });
-  connectItem("更新当前", [main, refresh] {
-    UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
+  connectItem("上传笔记", [main, refresh, sentFromCloudMode] {
+    UploadNote(main->EditorText(), refresh);
+    sentFromCloudMode();
   });
+  connectItem("更新当前", [main, refresh, sentFromCloudMode] {
+    UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
+    sentFromCloudMode();
+  });
+  // Leaving a cloud note with typed text, the user chose to keep it.
+  window.hooks().keepCloudEdits = [refresh](const QString& text, const QString& id) {
+    if (id.isEmpty())
+      UploadNote(text, refresh);
+    else
+      UpdateCurrentNote(text, id, refresh);
+  };
   connectItem("删除笔记", [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
 
   // "打开邮箱": one mailbox window, made on first use and shown again afterwards, so the signed-in

@@ -4,6 +4,7 @@
 #include "notes/main_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPointer>
 
 void WireRequestTool(MainWindow& window) {
@@ -15,8 +16,13 @@ void WireRequestTool(MainWindow& window) {
       return;
     }
     QPointer<MainWindow> main(&window);
-    auto* tool = new RequestToolWindow(&window, [main](const QString& answer) {
-      if (main) main->SetEditorText(answer);
+    // The answer replaces the note as one undoable edit; no answer leaves the note as it was.
+    auto* tool = new RequestToolWindow(&window, [main](const RequestToolAnswer& answer) {
+      if (!main) return;
+      if (answer.problem.isEmpty())
+        main->SetEditorText(answer.text);
+      else
+        main->statusPart(1)->setText(answer.problem + QStringLiteral("，编辑框未改动"));
     });
     tool->setObjectName(QStringLiteral("requestToolWindow"));
     *toolWindow = tool;

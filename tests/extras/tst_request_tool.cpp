@@ -1,4 +1,5 @@
 #include "extras/request_tool_window.h"
+#include "http/request/request_api.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 
@@ -17,10 +18,10 @@ class RequestToolTest : public QObject {
  private:
   std::unique_ptr<TempHome> home_;
   std::unique_ptr<LocalHttpServer> server_;
-  QString answer_;
+  RequestToolAnswer answer_;
 
   RequestToolWindow* MakeWindow() {
-    return new RequestToolWindow(nullptr, [this](const QString& text) { answer_ = text; });
+    return new RequestToolWindow(nullptr, [this](const RequestToolAnswer& answer) { answer_ = answer; });
   }
 
   void Send(RequestToolWindow* window) {
@@ -34,7 +35,7 @@ class RequestToolTest : public QObject {
     home_ = std::make_unique<TempHome>();
     server_ = std::make_unique<LocalHttpServer>(
         [](const TestHttpRequest&) { return TestHttpResponse::Text("<meta charset=\"utf-8\"><p>答案</p>", "text/html"); });
-    answer_.clear();
+    answer_ = {};
   }
   void cleanup() {
     server_.reset();
@@ -61,7 +62,8 @@ class RequestToolTest : public QObject {
     QCOMPARE(request.header("X-Ok"), std::string("yes"));
     QVERIFY(!request.hasHeader("Referer"));
     QVERIFY(!request.hasHeader("X-Time"));
-    QVERIFY(answer_.contains("答案"));
+    QVERIFY(answer_.text.contains("答案"));
+    QVERIFY(answer_.problem.isEmpty());
   }
 
   void postWithAnEmptyBody() {
@@ -74,12 +76,32 @@ class RequestToolTest : public QObject {
     QCOMPARE(server_->LastRequest().body, std::string());
   }
 
-  void failedRequestGivesEmptyText() {
+  void failedRequestSaysWhyInsteadOfAnAnswer() {
     std::unique_ptr<RequestToolWindow> window(MakeWindow());
     window->urlBox()->setText("not a url");
-    answer_ = "old";
+    answer_.text = "old";
     Send(window.get());
-    QVERIFY(answer_.isEmpty());
+    QVERIFY(answer_.text.isEmpty());
+    QCOMPARE(answer_.problem, QStringLiteral("网页载入失败：701 解析URL地址失败!"));
+  }
+
+  void problemTextTellsAFailedExchangeFromAnEmptyAnswer_data() {
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("answer") << QByteArray("200 OK") << QByteArray("x") << QString();
+    QTest::newRow("error page with a body") << QByteArray("404 Not Found") << QByteArray("gone") << QString();
+    QTest::newRow("empty body") << QByteArray("204 No Content") << QByteArray() << QStringLiteral("网页没有返回内容（204 No Content）");
+    QTest::newRow("send failed") << QByteArray(HttpMessageText(HttpMessage::kSend).c_str()) << QByteArray()
+                                 << QStringLiteral("网页载入失败：711 发送请求失败!");
+    QTest::newRow("certificate") << QByteArray(HttpMessageText(HttpMessage::kCertificate).c_str()) << QByteArray()
+                                 << QStringLiteral("网页载入失败：忽略错误/证书错误  失败！");
+  }
+  void problemTextTellsAFailedExchangeFromAnEmptyAnswer() {
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    QCOMPARE(RequestToolProblem(status.toStdString(), text.toStdString()), problem);
   }
 
   void inputsAreRememberedAcrossClosing() {

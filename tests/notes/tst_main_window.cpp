@@ -4,9 +4,11 @@
 #include "app/settings/settings_keys.h"
 #include "app/shell/folders.h"
 #include "app/shell/message_boxes.h"
+#include "app/shell/restart.h"
 #include "notes/main_window.h"
 #include "notes/note_dialogs.h"
 #include "notes/translation_window.h"
+#include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -301,8 +303,12 @@ class MainWindowTest : public QObject {
     TypeAtEnd(*window, "!");
     QCOMPARE(window->currentNotePath(), Note("a.txt"));
 
-    // Back to local mode: the note comes back from its file.
+    // Back to local mode, dropping the cloud edit when asked: the note comes back from its file.
+    int asked = 0;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest&) { return ++asked, kReminderNo; });
     window->MenuItem("本地模式")->trigger();
+    SetMessageBoxHandlerForTesting({});
+    QCOMPARE(asked, 1);
     QVERIFY(window->MenuItem("本地模式")->isChecked());
     QVERIFY(!window->MenuItem("云端模式")->isChecked());
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("local+edit"));
@@ -351,17 +357,191 @@ class MainWindowTest : public QObject {
     QCOMPARE(Part(*window, 0), QStringLiteral("新"));
   }
 
-  void deleteThenList() {
+  // "删除文件" moves the note to the desktop trash; where there is none the note is not deleted and
+  // the user is told.
+  void deleteMovesTheNoteToTheTrash_data() {
+    QTest::addColumn<bool>("trashUsable");
+    QTest::newRow("desktop trash") << true;
+    QTest::newRow("no trash to be had") << false;
+  }
+  void deleteMovesTheNoteToTheTrash() {
+    QFETCH(bool, trashUsable);
+    WriteFileForTest(Note("a.txt"), "a");
+    WriteFileForTest(Note("b.txt"), "b");
+    // A data folder below a plain file cannot be made, so neither can the trash in it.
+    WriteFileForTest(home_->path() + "/blocked", "");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", (home_->path() + (trashUsable ? "/share" : "/blocked/share")).toUtf8());
+    QStringList boxes;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& request) {
+      boxes << request.text;
+      return kReminderOk;
+    });
+    auto window = Start();
+    Choose(*window, "a.txt");
+    TypeAtEnd(*window, "+");
+    window->MenuItem("删除文件")->trigger();
+    SetMessageBoxHandlerForTesting({});
+    if (trashUsable) {
+      QVERIFY(!QFileInfo::exists(Note("a.txt")));
+      QCOMPARE(ReadFileForTest(home_->path() + "/share/Trash/files/a.txt"), QByteArray("a"));
+      QCOMPARE(window->noteList()->topLevelItemCount(), 1);
+      QCOMPARE(window->noteList()->topLevelItem(0)->text(1), QStringLiteral("b.txt"));
+      QVERIFY(window->editor()->toPlainText().isEmpty());
+      QVERIFY(window->currentNotePath().isEmpty());
+      QVERIFY(boxes.isEmpty());
+    } else {
+      QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("a"));
+      QCOMPARE(window->currentNotePath(), Note("a.txt"));
+      QCOMPARE(window->editor()->toPlainText(), QStringLiteral("a+"));
+      QCOMPARE(window->noteList()->currentItem()->text(1), QStringLiteral("a.txt"));
+      QCOMPARE(boxes.size(), 1);
+      QVERIFY2(boxes[0].startsWith(QStringLiteral("无法把笔记移到回收站，笔记未删除：\n") + Note("a.txt")),
+               qPrintable(boxes[0]));
+    }
+  }
+
+  // "重置清空" moves the data folder to the trash, and from then on the window writes nothing back
+  // into it: not the edited note, not the settings of the closing steps.
+  void clearAllDataLeavesNothingBehind() {
+    WriteFileForTest(Note("a.txt"), "a");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    int restarts = 0;
+    SetRestartHandlerForTesting([&](int) { ++restarts; });
+    SetMessageBoxHandlerForTesting([](const MessageBoxRequest&) { return kReminderOk; });
+    auto window = Start();
+    TypeAtEnd(*window, " typed");
+    window->MenuItem("重置清空")->trigger();
+    QCOMPARE(restarts, 1);
+    QVERIFY(!QFileInfo::exists(ProgramDataFolder()));
+    const QString trashed = home_->path() + "/.local/share/Trash/files/Kavelin/";
+    QCOMPARE(ReadFileForTest(trashed + QStringLiteral("本地笔记/a.txt")), QByteArray("a"));
+    QVERIFY(QFileInfo::exists(trashed + "Kavelin.ini"));
+    TypeAtEnd(*window, "more");  // the restart is faked: the window goes on until it is closed
+    window->close();
+    SetRestartHandlerForTesting({});
+    SetMessageBoxHandlerForTesting({});
+    QVERIFY2(!QFileInfo::exists(ProgramDataFolder()), "the cleared data folder came back");
+  }
+
+  // Text typed in cloud mode is never dropped unasked, whether cloud mode is left or another cloud
+  // note is chosen: Yes keeps it in the cloud first ("更新当前" of the shown note, "上传笔记" when none
+  // was shown), No drops it, Cancel stays with the text.
+  void cloudEditsAreNeverDroppedUnasked_data() {
+    QTest::addColumn<bool>("leave");       // "本地模式" (else: the other cloud note is chosen)
+    QTest::addColumn<bool>("noteShown");   // a cloud note was shown before typing
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("keptAs");   // id handed to the keeping hook; "-" when it is not called
+    const struct {
+      const char* name;
+      bool leave, noteShown;
+      int answer;
+      const char* keptAs;
+    } rows[] = {
+        {"leave, yes", true, true, kReminderYes, "7"},
+        {"leave, no", true, true, kReminderNo, "-"},
+        {"leave, cancel", true, true, kReminderCancel, "-"},
+        {"other note, yes", false, true, kReminderYes, "7"},
+        {"other note, no", false, true, kReminderNo, "-"},
+        {"other note, cancel", false, true, kReminderCancel, "-"},
+        {"leave before any note, yes", true, false, kReminderYes, ""},
+        {"first note after typing, cancel", false, false, kReminderCancel, "-"},
+    };
+    for (const auto& r : rows)
+      QTest::newRow(r.name) << r.leave << r.noteShown << r.answer << QString::fromUtf8(r.keptAs);
+  }
+  void cloudEditsAreNeverDroppedUnasked() {
+    QFETCH(bool, leave);
+    QFETCH(bool, noteShown);
+    QFETCH(int, answer);
+    QFETCH(QString, keptAs);
+    WriteFileForTest(Note("a.txt"), "local");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    auto window = Start();
+    QStringList kept;
+    window->hooks().keepCloudEdits = [&](const QString& text, const QString& id) {
+      kept << id + ":" + text;
+      window->noteList()->clear();  // like the refresh that follows an upload
+    };
+    window->MenuItem("云端模式")->trigger();
+    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"7", "seven", "seven's text", "t"}));
+    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"8", "eight", "eight's text", "t"}));
+    if (noteShown) window->noteList()->setCurrentItem(window->noteList()->topLevelItem(0));
+    const QString before = window->editor()->toPlainText();
+    TypeAtEnd(*window, "!");
+    const QString typed = before + "!";
+
+    QList<MessageBoxRequest> boxes;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& request) {
+      boxes << request;
+      return answer;
+    });
+    if (leave)
+      window->MenuItem("本地模式")->trigger();
+    else
+      window->noteList()->setCurrentItem(window->noteList()->topLevelItem(1));
+    SetMessageBoxHandlerForTesting({});
+
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("提示"));
+    QCOMPARE(boxes[0].style & 0x0F, 3);  // Yes, No, Cancel
+    QCOMPARE(boxes[0].owner, window.get());
+    QCOMPARE(kept, keptAs == "-" ? QStringList() : QStringList{keptAs + ":" + typed});
+    if (answer == kReminderCancel) {
+      QCOMPARE(window->editor()->toPlainText(), typed);
+      QVERIFY(window->editor()->document()->isModified());
+      QCOMPARE(window->noteMode(), NoteMode::Cloud);
+      QVERIFY(window->MenuItem("云端模式")->isChecked());
+      QVERIFY(!window->MenuItem("本地模式")->isChecked());
+      QTreeWidgetItem* marked = window->noteList()->selectedItems().value(0);
+      QCOMPARE(marked ? marked->text(0) : QString(), noteShown ? QStringLiteral("7") : QString());
+    } else if (leave) {
+      QCOMPARE(window->noteMode(), NoteMode::Local);
+      QCOMPARE(window->editor()->toPlainText(), QStringLiteral("local"));
+    } else {
+      QCOMPARE(window->editor()->toPlainText(), QStringLiteral("eight's text"));
+      QVERIFY(!window->editor()->document()->isModified());
+    }
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("local"));  // cloud text never reaches it
+
+    // An unedited cloud note is left without a question.
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& request) {
+      boxes << request;
+      return kReminderCancel;
+    });
+    window->editor()->document()->setModified(false);
+    window->MenuItem("本地模式")->trigger();
+    SetMessageBoxHandlerForTesting({});
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(window->noteMode(), NoteMode::Local);
+  }
+
+  // Clicks that leave no row chosen (on the empty space below the rows, Ctrl+click on the chosen
+  // row) choose nothing: the open note stays, edit and all, never passing through the temp note, and
+  // its row is marked again.
+  void clickOnEmptyListSpaceKeepsTheNote() {
     WriteFileForTest(Note("a.txt"), "a");
     WriteFileForTest(Note("b.txt"), "b");
     auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Choose(*window, "a.txt");
-    window->MenuItem("删除文件")->trigger();
-    QVERIFY(!QFileInfo::exists(Note("a.txt")));
-    QCOMPARE(window->noteList()->topLevelItemCount(), 1);
-    QCOMPARE(window->noteList()->topLevelItem(0)->text(1), QStringLiteral("b.txt"));
-    QVERIFY(window->editor()->toPlainText().isEmpty());
-    QVERIFY(window->currentNotePath().isEmpty());
+    TypeAtEnd(*window, " edited");
+    QStringList shown;
+    connect(window->editor(), &QPlainTextEdit::textChanged, this,
+            [&] { shown << window->editor()->toPlainText(); });
+    QTreeWidget* list = window->noteList();
+    QWidget* space = list->viewport();
+    const QPoint below(10, space->height() - 5);
+    QVERIFY(!list->itemAt(below));
+    QTest::mouseClick(space, Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseClick(space, Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(RowNamed(*window, "a.txt")).center());
+    list->clearSelection();
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(window->currentNotePath(), Note("a.txt"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("a edited"));
+    QVERIFY(window->editor()->document()->isModified());
+    QTreeWidgetItem* marked = list->selectedItems().value(0);
+    QCOMPARE(marked ? marked->text(1) : QString(), QStringLiteral("a.txt"));
   }
 
   void statusBarFollowsTheCaret() {

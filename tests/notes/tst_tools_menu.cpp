@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,20 +75,42 @@ class ToolsMenuTest : public QObject {
     tool->close();
   }
 
-  void requestToolAnswerReplacesTheEditorText() {
+  // The answer replaces the note as one undoable edit; a request that brings nothing back leaves
+  // the note as it was and says so in the status bar.
+  void requestToolAnswerIsOneUndoableEdit_data() {
+    QTest::addColumn<QString>("where");  // "server" or "nowhere"
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("answer") << "server" << "answer body\r\nline two" << "";
+    QTest::newRow("empty answer") << "server" << "" << "网页没有返回内容（200 OK），编辑框未改动";
+    QTest::newRow("nothing listening") << "nowhere" << "" << "网页载入失败：711 发送请求失败!，编辑框未改动";
+  }
+  void requestToolAnswerIsOneUndoableEdit() {
+    QFETCH(QString, where);
+    QFETCH(QString, answer);
+    QFETCH(QString, status);
     TempHome home;
-    LocalHttpServer server([](const TestHttpRequest&) { return TestHttpResponse::Text("answer body"); });
+    const std::string body = answer.toStdString();
+    LocalHttpServer server([body](const TestHttpRequest&) { return TestHttpResponse::Text(body); });
     MainWindow window;
     WireRequestTool(window);
-    window.SetEditorText("old text");
+    QTest::keyClicks(window.editor(), "typed note");
     window.MenuItem("网址载入")->trigger();
     auto* tool = window.findChild<RequestToolWindow*>();
     QVERIFY(tool);
-    tool->urlBox()->setText(QString::fromStdString(server.Url("/x")));
+    // Port 9 (discard) refuses at once on a test machine.
+    tool->urlBox()->setText(where == "server" ? QString::fromStdString(server.Url("/x")) : QString("http://127.0.0.1:9/x"));
     QSignalSpy shown(tool, &RequestToolWindow::answerShown);
     tool->sendButton()->click();
     QVERIFY(shown.wait(20000));
-    QCOMPARE(window.EditorText(), QString("answer body"));
+    if (status.isEmpty()) {
+      QCOMPARE(window.EditorText(), answer);
+      QVERIFY(window.editor()->document()->isModified());
+      window.MenuItem("撤销")->trigger();
+    } else {
+      QCOMPARE(window.statusPart(1)->text(), status);
+    }
+    QCOMPARE(window.EditorText(), QString("typed note"));
     tool->close();
   }
 };
