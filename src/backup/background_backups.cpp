@@ -1,6 +1,7 @@
 #include "backup/background_backups.h"
 
-#include <QCoreApplication>
+#include "platform/program_end.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,9 +23,10 @@ class BackupWorker {
     if (!thread_.joinable()) {
       thread_ = std::thread([this] { Run(); });
       // The worker must end while the application and the libraries it uses (the network time
-      // request initialises libcurl and OpenSSL on this thread) still exist: the post routine runs
-      // inside the application's destructor, before any exit handler of those libraries.
-      if (QCoreApplication::instance()) qAddPostRoutine(StopWorkerAtQuit);
+      // request initialises libcurl and OpenSSL on this thread) still exist: it is stopped with the
+      // program's other workers, before any exit handler of those libraries.
+      if (!stopRegistered_) AtProgramEnd(StopWorkerAtQuit);
+      stopRegistered_ = true;
     }
     wake_.notify_all();
   }
@@ -95,6 +97,7 @@ class BackupWorker {
   BackupCancelFlag running_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool stopRegistered_ = false;
   std::thread thread_;
 };
 

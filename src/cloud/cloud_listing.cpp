@@ -2,12 +2,12 @@
 
 #include "cloud/cloud_session.h"
 #include "objects/regex_object.h"
+#include "platform/program_end.h"
 
 #include <QList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -93,9 +93,10 @@ void CloudListRefresher::Refresh() {
   if (list_) list_->clear();
   const unsigned long long generation = ++latest_;
   ++pending_;
-  // The worker is not waited for: it ends with its request (30 seconds at most) and then finds the
-  // channel closed if the refresher is gone.
-  std::thread([channel = channel_, session = CurrentCloudSession(), generation]() mutable {
+  // The refresher does not wait for the worker: it ends with its request (30 seconds at most, cut
+  // short when the program ends, which joins it) and then finds the channel closed if the refresher
+  // is gone.
+  StartWorkerThread([channel = channel_, session = CurrentCloudSession(), generation]() mutable {
     std::vector<CloudNoteRow> rows = ListCloudNotes(std::move(session));
     std::lock_guard lock(channel->mutex);
     CloudListRefresher* receiver = channel->receiver;
@@ -104,7 +105,7 @@ void CloudListRefresher::Refresh() {
         receiver,
         [receiver, generation, rows = std::move(rows)]() mutable { receiver->Deliver(generation, std::move(rows)); },
         Qt::QueuedConnection);
-  }).detach();
+  });
 }
 
 void CloudListRefresher::Deliver(unsigned long long generation, std::vector<CloudNoteRow> rows) {

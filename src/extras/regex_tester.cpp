@@ -1,6 +1,7 @@
 #include "extras/regex_tester.h"
 
 #include "extras/regex_results_model.h"
+#include "platform/program_end.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -16,6 +17,10 @@ RegexTester::RegexTester(QTreeView* resultsList, QObject* parent)
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->header()->setStretchLastSection(false);
+  // A search still running when the program ends is stopped, so the end does not wait for it.
+  AtProgramEnd([self = QPointer<RegexTester>(this)] {
+    if (self && self->cancelCurrent_) *self->cancelCurrent_ = true;
+  });
 }
 
 RegexTester::~RegexTester() {

@@ -6,6 +6,7 @@
 #include "http/text/codecs.h"
 #include "http/text/text_helpers.h"
 #include "objects/script_engine_service.h"
+#include "platform/program_end.h"
 
 #include <QDesktopServices>
 #include <QFutureWatcher>
@@ -60,7 +61,11 @@ RuntimeText MakeRequestSeq() {
 }
 
 RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeText& password) {
+  // At the program's end no script engine is built (the application object may be on its way out)
+  // and no request is sent; without a sequence number the request would not be JSON.
+  if (ProgramEnding()) return {};
   const RuntimeText seq = MakeRequestSeq();
+  if (seq.empty()) return {};
   const size_t slash = shareAddress.rfind('/');
   const RuntimeText linkCode = slash == RuntimeText::npos ? shareAddress : shareAddress.substr(slash + 1);
 

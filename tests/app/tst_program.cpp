@@ -8,6 +8,7 @@
 #include "app/shell/restart.h"
 #include "notes/feature_wiring.h"
 #include "notes/main_window.h"
+#include "platform/program_end.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ class ProgramTest : public QObject {
     qputenv("KAVELIN_QUIT_WHEN_IDLE", "1");
     const int code = RunMainWindow();
     qunsetenv("KAVELIN_QUIT_WHEN_IDLE");
+    ResumeProgramWorkersForTesting();
     QCOMPARE(code, 0);
     QCOMPARE(ReadSetting(keys::kCurrentNotePath), LocalNotesFolder() + "a.txt");
     QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("0"));

@@ -3,10 +3,10 @@
 #include "http/request/request_api.h"
 #include "http/text/codecs.h"
 #include "http/text/text_helpers.h"
+#include "platform/program_end.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -71,6 +71,8 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 // Called by curl at least once a second during a transfer.
 int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto* exchange = static_cast<Exchange*>(user);
+  // A program that is ending cuts its requests short instead of waiting out their time limits.
+  if (ProgramEnding()) return 1;
   const auto now = std::chrono::steady_clock::now();
   if (downloaded != exchange->lastDown || uploaded != exchange->lastUp) {
     exchange->lastDown = downloaded;
@@ -106,17 +108,17 @@ std::string_view LineName(std::string_view line, bool* blankValue) {
 // A thread that made a request holds per-thread state of the TLS library, which the library frees
 // when the thread ends, and the library cleans up after itself when the process exits. Loaded on the
 // first request, long after the application's thread pool came to be, the library's exit handler
-// runs before the pool's threads end, so their state would outlive it. The pool's threads are
-// therefore ended with the application object, while the library is whole; as when the pool itself
-// goes, a request still running is waited for.
-static void EndPoolThreadsWithTheApplication() { QThreadPool::globalInstance()->waitForDone(); }
+// runs before the pool's threads end, so their state would outlive it. The workers are therefore
+// ended with the application object, while the library is whole; requests still under way are cut
+// short (see WatchStall).
+static void EndWorkersWithTheApplication() { EndProgramWorkers(); }
 
 bool CurlReady() {
   static std::once_flag once;
   static bool ready = false;
   std::call_once(once, [] {
     ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (ready && QCoreApplication::instance()) qAddPostRoutine(EndPoolThreadsWithTheApplication);
+    if (ready && QCoreApplication::instance()) qAddPostRoutine(EndWorkersWithTheApplication);
   });
   return ready;
 }
