@@ -625,16 +625,23 @@ TranslationWindow* MainWindow::OpenTranslationWindow() {
   return translationWindow_;
 }
 
-void MainWindow::RunClosingSteps() {
+void MainWindow::RunClosingSteps(ClosingMode mode) {
   if (closingDone_) return;
   closingDone_ = true;
   if (hooks_.closing) hooks_.closing();
+  SaveOnTheWayOut(mode);
+}
+
+// The note and the window's state, as the next start finds them.
+void MainWindow::SaveOnTheWayOut(ClosingMode mode) {
   // Once "重置清空", a restore or a restart began, nothing goes back into the data folder: neither
   // the note nor the settings, which would bring back the folder that was just moved away.
   if (SavingNotesStopped()) return;
   if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
   // In cloud mode the editor holds a cloud note, which is never written into the local file.
+  // Unattended, a failed save can ask no one; the note store keeps the edit pending.
   if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
+  (void)mode;
   // A path the settings file cannot hold is not stored: the next start opens no note.
   const QString path = notes_->currentPath();
   StoreSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
@@ -642,8 +649,15 @@ void MainWindow::RunClosingSteps() {
   StoreSetting(keys::kWindowWidth, QString::number(width()));
 }
 
+void MainWindow::CloseUnattended() {
+  RunClosingSteps(ClosingMode::Unattended);
+  close();
+}
+
+void MainWindow::SaveForSessionEnd() { SaveOnTheWayOut(ClosingMode::Unattended); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  RunClosingSteps();
+  RunClosingSteps(ClosingMode::Interactive);
   if (translationWindow_) translationWindow_->close();
   if (backgroundWindow_) backgroundWindow_->hide();
   event->accept();

@@ -23,6 +23,11 @@ class TranslationWindow;
 // The live note mode: the tick of "云端模式" ("本地模式" otherwise).
 enum class NoteMode { Local, Cloud };
 
+// How the window is being closed. Interactive: from the window itself, someone can answer a
+// question. Unattended: a termination signal or the desktop session's end; nobody can answer, so the
+// closing steps show no dialog.
+enum class ClosingMode { Interactive, Unattended };
+
 // What the features do at the window's own moments. Wire functions (feature_wiring.h) fill these
 // before the start-up steps run; an empty hook does nothing. A wire function that wants to add to a
 // hook another feature may have filled keeps the old one and calls it too.
@@ -100,6 +105,12 @@ class MainWindow : public QMainWindow {
   // Saves the editor to the current note when in local mode and edited since it was opened
   // ("应用并重启" and "删除配置" call this before Restart).
   void SaveCurrentNote();
+  // A termination signal arrived: the closing steps run unattended, then the window closes (the
+  // caller ends the event loop).
+  void CloseUnattended();
+  // The desktop session is ending (QGuiApplication::commitDataRequest): the open note and the
+  // window's state are saved unattended; the window stays, as the session may yet go on.
+  void SaveForSessionEnd();
   // "本地模式": saves the note, ticks local mode, lists the local notes and opens the current note.
   // Coming from cloud mode with text typed since the cloud note was shown, asks first
   // (KeepOrDropCloudEdits); on Cancel cloud mode stays.
@@ -142,7 +153,8 @@ class MainWindow : public QMainWindow {
   void ShowCloudNote(const QString& id, const QString& text);
   bool KeepOrDropCloudEdits();
   void ReselectShownCloudNote();
-  void RunClosingSteps();
+  void RunClosingSteps(ClosingMode mode);
+  void SaveOnTheWayOut(ClosingMode mode);
 
   MainWindowHooks hooks_;
   QWidget* central_ = nullptr;
