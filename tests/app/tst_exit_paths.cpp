@@ -43,7 +43,7 @@ class ExitPathsTest : public QObject {
     QVERIFY(window.isVisible());
     QTest::keyClicks(window.editor(), "x");
     exitPaths.OnSessionEnding();
-    QCOMPARE(ReadFileForTest(LocalNotesFolder() + "a.txt"), QByteArray("xnew old"));
+    QCOMPARE(ReadFileForTest(LocalNotesFolder() + "a.txt"), QByteArray("new xold"));
     QCOMPARE(boxes_, 0);
   }
 

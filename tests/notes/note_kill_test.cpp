@@ -24,7 +24,9 @@ TEST(NoteKilledWhileSaving, TheNoteIsAlwaysOneWholeVersion) {
     driver.start(QCoreApplication::applicationDirPath() + "/note_save_driver", {note});
     ASSERT_TRUE(driver.waitForStarted());
     // Most kills land after the first save, some while the driver is still starting.
-    if (kill % 6 != 0) ASSERT_TRUE(driver.waitForReadyRead(60000));
+    if (kill % 6 != 0) {
+      ASSERT_TRUE(driver.waitForReadyRead(60000));
+    }
     QThread::msleep(static_cast<unsigned long>(delayMs(random)));
     ::kill(static_cast<pid_t>(driver.processId()), SIGKILL);
     ASSERT_TRUE(driver.waitForFinished(60000));
