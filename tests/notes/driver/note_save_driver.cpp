@@ -23,6 +23,9 @@ class DriverView : public NoteView {
   std::optional<QString> AskNoteName() override { return std::nullopt; }
   std::optional<QString> AskFileToOpen() override { return std::nullopt; }
   void OpenFolder(const QString&) override {}
+  void ShowNoteReadOnly(bool) override {}
+  bool AskToEditNoteAnyway(const QString&) override { return true; }
+  bool AskToOverwriteNote(const QString&) override { return true; }
 };
 
 }  // namespace
