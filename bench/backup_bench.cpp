@@ -28,16 +28,18 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
+// The crypto library's RC4 (where it loads) and the loop of our own.
 void BM_Rc4(benchmark::State& state) {
   std::string buffer = RandomBytes(64 << 10, 1);
-  Rc4 cipher(kBackupKey);
+  Rc4 cipher(kBackupKey, state.range(0) ? Rc4::Engine::kOwnLoop : Rc4::Engine::kFastest);
+  state.SetLabel(cipher.usesLibrary() ? "crypto library" : "own loop");
   for (auto _ : state) {
     cipher.Apply(buffer.data(), buffer.size());
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
 }
-BENCHMARK(BM_Rc4);
+BENCHMARK(BM_Rc4)->Arg(0)->Arg(1);
 
 class NullSink : public RestoreRecordSink {
  public:

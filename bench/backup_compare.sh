@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Folder backup and restore of a generated tree (10,000 files, 1 GB) with `kavelin backup DIR` and
-# `kavelin restore FILE`, against `tar -cf - DIR | openssl enc -rc4` and its reverse on the same tree:
-# median wall time of three runs, ratios, and the peak memory of each side.
-# Targets: backup at most 0.7x the pipeline's time, restore at most 1.0x, peak memory under 64 MB.
-# Usage: bench/backup_compare.sh [BUILD_DIR] [FILES] [BYTES_PER_FILE]
+# `kavelin restore FILE`, against `tar -cf - DIR | openssl enc -rc4` and its reverse on the same tree,
+# each made as durable as ours (the archive or the extracted tree flushed to disk with `sync -f`):
+# median wall time of ROUNDS runs (the two sides take turns going first), ratios, the peak memory
+# of each side, and the machine's load before and after.
+# Targets: backup at most 0.45x the pipeline's time, restore at most 0.6x, peak memory under 64 MB.
+# Usage: bench/backup_compare.sh [BUILD_DIR] [FILES] [BYTES_PER_FILE] [ROUNDS]
 set -euo pipefail
 build=${1:-build}
 files=${2:-10000}
 bytes=${3:-100000}
+rounds=${4:-3}
 kavelin=$(cd "$build" && pwd)/kavelin
 [ -x "$kavelin" ] || { echo "no kavelin in $build" >&2; exit 1; }
 command -v openssl > /dev/null || { echo "openssl is needed" >&2; exit 1; }
@@ -31,11 +34,12 @@ done
 (cd "$work/tree" && find . -type f | sort | xargs md5sum) > "$work/sums"
 sync
 
-python3 - "$kavelin" "$work" "$files" "$bytes" "${openssl_rc4[@]}" <<'PY'
+echo "load before: $(uptime)"
+python3 - "$kavelin" "$work" "$files" "$bytes" "$rounds" "${openssl_rc4[@]}" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 
-kavelin, work, files, size = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-rc4 = " ".join(sys.argv[5:])
+kavelin, work, files, size, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+rc4 = " ".join(sys.argv[6:])
 tree = os.path.join(work, "tree")
 desktop = os.path.join(work, "home", "Desktop")
 pipe_file = os.path.join(work, "pipeline.rc4")
@@ -70,25 +74,39 @@ def verify_tree():
 
 results = {"backup": ([], []), "restore": ([], [])}
 peaks = {"backup": [0, 0], "restore": [0, 0]}
-for round in range(3):
+
+def measure(step, side, argv, shell=False):
+    t, m = run(argv, shell)
+    results[step][side].append(t)
+    peaks[step][side] = max(peaks[step][side], m)
+
+def ours_backup():
+    measure("backup", 0, [kavelin, "backup", tree])
+
+def peer_backup():
+    measure("backup", 1, "tar -cf - -C %s tree | %s -out %s 2>/dev/null && sync -f %s"
+            % (work, rc4, pipe_file, pipe_file), shell=True)
+
+def ours_restore():
+    shutil.rmtree(tree)
+    measure("restore", 0, [kavelin, "restore", "--yes", "--quiet", backup_file()])
+
+def peer_restore():
+    shutil.rmtree(tree)
+    measure("restore", 1, "%s -d -in %s 2>/dev/null | tar -xf - -C %s && sync -f %s"
+            % (rc4, pipe_file, work, work), shell=True)
+
+for round in range(rounds):
     clear_outputs()
-    t, m = run([kavelin, "backup", tree])
-    results["backup"][0].append(t); peaks["backup"][0] = max(peaks["backup"][0], m)
-    t, m = run("tar -cf - -C %s tree | %s -out %s 2>/dev/null" % (work, rc4, pipe_file), shell=True)
-    results["backup"][1].append(t); peaks["backup"][1] = max(peaks["backup"][1], m)
+    # The side that goes first meets a different page cache and load: take turns.
+    for backup in ((ours_backup, peer_backup) if round % 2 == 0 else (peer_backup, ours_backup)):
+        backup()
     if round == 0 and os.path.getsize(backup_file()) < files * size:
         sys.exit("the backup is too small")
-
-    shutil.rmtree(tree)
-    t, m = run([kavelin, "restore", "--yes", "--quiet", backup_file()])
-    results["restore"][0].append(t); peaks["restore"][0] = max(peaks["restore"][0], m)
-    if round == 0:
-        verify_tree()
-    shutil.rmtree(tree)
-    t, m = run("%s -d -in %s 2>/dev/null | tar -xf - -C %s" % (rc4, pipe_file, work), shell=True)
-    results["restore"][1].append(t); peaks["restore"][1] = max(peaks["restore"][1], m)
-    if round == 0:
-        verify_tree()
+    for restore in ((ours_restore, peer_restore) if round % 2 == 0 else (peer_restore, ours_restore)):
+        restore()
+        if round == 0:
+            verify_tree()
 
 for step in ("backup", "restore"):
     print("%-8s runs: kavelin %s | tar+openssl %s" % (step, " ".join("%.2f" % t for t in results[step][0]),
@@ -97,11 +115,12 @@ mb = files * size / 1e6
 _, baseline = run([kavelin, "--version"])
 print("tree: %d files, %.0f MB; kavelin --version alone peaks at %.1f MB (the libraries it maps)"
       % (files, mb, baseline / 2**20))
-targets = {"backup": 0.7, "restore": 1.0}
+targets = {"backup": 0.45, "restore": 0.6}
 for step in ("backup", "restore"):
     ours, theirs = (statistics.median(v) for v in results[step])
     ratio = ours / theirs
-    print("%-8s kavelin %6.2f s %7.1f MB/s peak %5.1f MB | tar+openssl %6.2f s peak %5.1f MB | ratio %.2f (target <= %.1f) %s"
+    print("%-8s kavelin %6.2f s %7.1f MB/s peak %5.1f MB | tar+openssl %6.2f s peak %5.1f MB | ratio %.2f (target <= %.2f) %s"
           % (step, ours, mb / ours, peaks[step][0] / 2**20, theirs, peaks[step][1] / 2**20, ratio, targets[step],
              "ok" if ratio <= targets[step] and peaks[step][0] < 64 * 2**20 else "MISSED"))
 PY
+echo "load after: $(uptime)"

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-multimedia-dev qt6-webengine-dev
   qt6-image-formats-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-base
-  libcurl4-openssl-dev libpcre2-dev libfontconfig-dev
+  libcurl4-openssl-dev libssl-dev libpcre2-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev
   xvfb xauth xdotool imagemagick

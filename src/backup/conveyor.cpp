@@ -5,6 +5,7 @@
 
 Conveyor::Conveyor(std::vector<Stage> stages, std::size_t bufferSize, int buffers)
     : stages_(std::move(stages)), bufferSize_(bufferSize), queues_(stages_.size()), stageDone_(stages_.size(), false) {
+  for (std::size_t k = 0; k < stages_.size(); ++k) arrived_.push_back(std::make_unique<std::condition_variable>());
   for (int i = 0; i < buffers; ++i) {
     storage_.emplace_back(new char[bufferSize_]);
     free_.push_back(storage_.back().get());
@@ -16,7 +17,7 @@ Conveyor::~Conveyor() { Finish(); }
 
 char* Conveyor::Acquire() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !free_.empty() || failed_; });
+  freed_.wait(lock, [this] { return !free_.empty() || failed_; });
   if (failed_) return nullptr;
   char* buffer = free_.back();
   free_.pop_back();
@@ -24,18 +25,22 @@ char* Conveyor::Acquire() {
 }
 
 void Conveyor::Submit(char* buffer, std::size_t size) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  std::condition_variable& waiter = stages_.empty() ? freed_ : *arrived_[0];
   if (stages_.empty())
     free_.push_back(buffer);
   else
     queues_[0].push_back(Item{buffer, size});
-  changed_.notify_all();
+  lock.unlock();
+  waiter.notify_one();
 }
 
 void Conveyor::Release(char* buffer) {
-  std::lock_guard lock(mutex_);
-  free_.push_back(buffer);
-  changed_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    free_.push_back(buffer);
+  }
+  freed_.notify_one();
 }
 
 bool Conveyor::Put(const char* data, std::size_t size) {
@@ -56,7 +61,7 @@ bool Conveyor::Finish() {
     std::lock_guard lock(mutex_);
     closed_ = true;
   }
-  changed_.notify_all();
+  for (auto& arrived : arrived_) arrived->notify_one();
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
   return !failed();
@@ -67,12 +72,21 @@ bool Conveyor::failed() const {
   return failed_;
 }
 
+std::condition_variable& Conveyor::HandOn(std::size_t index, Item item) {
+  if (index + 1 < stages_.size()) {
+    queues_[index + 1].push_back(item);
+    return *arrived_[index + 1];
+  }
+  free_.push_back(item.data);
+  return freed_;
+}
+
 void Conveyor::RunStage(std::size_t index) {
   std::unique_lock lock(mutex_);
   for (;;) {
     // This stage is over when nothing more can reach it: the caller closed and the stage before it
     // (if any) is over too.
-    changed_.wait(lock, [&] {
+    arrived_[index]->wait(lock, [&] {
       return !queues_[index].empty() || (closed_ && (index == 0 || stageDone_[index - 1]));
     });
     if (queues_[index].empty()) break;
@@ -82,13 +96,15 @@ void Conveyor::RunStage(std::size_t index) {
     lock.unlock();
     bool ok = skip || stages_[index](item.data, item.size);
     lock.lock();
+    bool failedNow = !ok && !failed_;
     if (!ok) failed_ = true;
-    if (index + 1 < stages_.size())
-      queues_[index + 1].push_back(item);
-    else
-      free_.push_back(item.data);
-    changed_.notify_all();
+    std::condition_variable& waiter = HandOn(index, item);
+    lock.unlock();
+    waiter.notify_one();
+    if (failedNow) freed_.notify_one();  // the caller may be waiting for a buffer that will not come
+    lock.lock();
   }
   stageDone_[index] = true;
-  changed_.notify_all();
+  lock.unlock();
+  if (index + 1 < stages_.size()) arrived_[index + 1]->notify_one();
 }

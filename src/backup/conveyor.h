@@ -12,14 +12,16 @@
 // Moves a few fixed-size buffers through a chain of stages: the caller fills a buffer and submits
 // it, then each stage works on it in turn, each stage on a thread of its own, so reading, enciphering
 // and writing run at the same time on different cores. Buffers reach every stage in submission
-// order. Memory is the buffers, whatever the amount of data.
+// order. Memory is the buffers, whatever the amount of data. Buffers are large and every thread waits
+// on a signal of its own, so a gigabyte costs a few thousand hand-offs, not tens of thousands of
+// wake-ups.
 class Conveyor {
  public:
   // Works on the filled part of a buffer (in place); false stops the conveyor (later buffers pass
   // every stage untouched).
   using Stage = std::function<bool(char* data, std::size_t size)>;
 
-  explicit Conveyor(std::vector<Stage> stages, std::size_t bufferSize = 64 << 10, int buffers = 8);
+  explicit Conveyor(std::vector<Stage> stages, std::size_t bufferSize = 1 << 20, int buffers = 6);
   ~Conveyor();  // Finish()
   Conveyor(const Conveyor&) = delete;
   Conveyor& operator=(const Conveyor&) = delete;
@@ -46,6 +48,9 @@ class Conveyor {
     std::size_t size;
   };
   void RunStage(std::size_t index);
+  // Puts a buffer that passed stage `index` before the next stage or back on the free list; returns
+  // the signal of whoever waits for it. Under the lock.
+  std::condition_variable& HandOn(std::size_t index, Item item);
 
   std::vector<Stage> stages_;
   std::size_t bufferSize_;
@@ -55,7 +60,8 @@ class Conveyor {
   std::vector<bool> stageDone_;
   std::vector<std::thread> threads_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable freed_;                             // a buffer came free, or a stage failed
+  std::vector<std::unique_ptr<std::condition_variable>> arrived_;  // arrived_[k]: work or the end for stage k
   bool closed_ = false;
   bool failed_ = false;
 };

@@ -1,10 +1,15 @@
 #include "backup/rc4.h"
 
+#include "backup/library_rc4.h"
+
 #include <cstring>
 
-Rc4::Rc4(std::string_view key) {
+Rc4::Rc4(std::string_view key, Engine engine) {
   static constexpr char kZero = 0;
   if (key.empty()) key = std::string_view(&kZero, 1);
+  // Only the first 256 key bytes ever reach the key schedule.
+  if (engine == Engine::kFastest) library_ = LibraryRc4::Create(key.substr(0, 256));
+  if (library_) return;
   for (std::uint32_t n = 0; n < 256; ++n) state_[n] = n;
   std::uint32_t j = 0;
   for (std::uint32_t n = 0; n < 256; ++n) {
@@ -16,11 +21,20 @@ Rc4::Rc4(std::string_view key) {
   }
 }
 
+Rc4::~Rc4() = default;
+
 void Rc4::Apply(char* data, std::size_t size) {
+  unsigned char* out = reinterpret_cast<unsigned char*>(data);
+  if (library_)
+    library_->Apply(out, size);
+  else
+    ApplyOwnLoop(out, size);
+}
+
+void Rc4::ApplyOwnLoop(unsigned char* out, std::size_t size) {
   std::uint32_t* s = state_;
   std::uint32_t i = i_;
   std::uint32_t j = j_;
-  unsigned char* out = reinterpret_cast<unsigned char*>(data);
   // One keystream byte per step; four steps per round keep the loop overhead out of the way (this
   // form runs faster than gathering the keystream into words first).
   auto step = [&](std::size_t at) {

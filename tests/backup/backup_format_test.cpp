@@ -19,27 +19,54 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-TEST(Rc4, PublishedVectors) {
-  EXPECT_EQ(Hex(Rc4Transform("Plaintext", "Key")), "BBF316E8D940AF0AD3");
-  EXPECT_EQ(Hex(Rc4Transform("pedia", "Wiki")), "1021BF0420");
-  EXPECT_EQ(Hex(Rc4Transform("Attack at dawn", "Secret")), "45A01F645FC35B383552544B9BF5");
-  // RFC 6229, 40-bit key 0102030405: the first keystream bytes.
-  EXPECT_EQ(Hex(Rc4Transform(std::string(16, '\0'), "\x01\x02\x03\x04\x05")), "B2396305F03DC027CCC3524A0A1118A8");
+std::string Transform(std::string_view data, std::string_view key, Rc4::Engine engine) {
+  std::string out(data);
+  Rc4 cipher(key, engine);
+  cipher.Apply(out.data(), out.size());
+  return out;
 }
 
-TEST(Rc4, PiecesGiveTheSameBytesAsOneCallAndDecipherBack) {
+// Every case runs through the crypto library's RC4 (where this machine has it) and the loop of our
+// own: backups made by either must read back with the other.
+class Rc4Engines : public ::testing::TestWithParam<Rc4::Engine> {};
+INSTANTIATE_TEST_SUITE_P(Both, Rc4Engines, ::testing::Values(Rc4::Engine::kFastest, Rc4::Engine::kOwnLoop));
+
+TEST_P(Rc4Engines, PublishedVectors) {
+  EXPECT_EQ(Hex(Transform("Plaintext", "Key", GetParam())), "BBF316E8D940AF0AD3");
+  EXPECT_EQ(Hex(Transform("pedia", "Wiki", GetParam())), "1021BF0420");
+  EXPECT_EQ(Hex(Transform("Attack at dawn", "Secret", GetParam())), "45A01F645FC35B383552544B9BF5");
+  // RFC 6229, 40-bit key 0102030405: the first keystream bytes.
+  EXPECT_EQ(Hex(Transform(std::string(16, '\0'), "\x01\x02\x03\x04\x05", GetParam())),
+            "B2396305F03DC027CCC3524A0A1118A8");
+}
+
+TEST_P(Rc4Engines, PiecesGiveTheSameBytesAsOneCallAndDecipherBack) {
   std::string plain;
   for (int i = 0; i < 5000; ++i) plain += static_cast<char>(i * 7 + i / 13);
-  std::string whole = Rc4Transform(plain, kBackupKey);
+  std::string whole = Transform(plain, kBackupKey, GetParam());
   ASSERT_EQ(whole.size(), plain.size());
   for (std::size_t step : {1u, 3u, 7u, 8u, 9u, 64u, 4999u}) {
     std::string pieces = plain;
-    Rc4 cipher(kBackupKey);
+    Rc4 cipher(kBackupKey, GetParam());
     for (std::size_t at = 0; at < pieces.size(); at += step)
       cipher.Apply(pieces.data() + at, std::min(step, pieces.size() - at));
     EXPECT_EQ(pieces, whole) << "step " << step;
   }
-  EXPECT_EQ(Rc4Transform(whole, kBackupKey), plain);
+  EXPECT_EQ(Transform(whole, kBackupKey, GetParam()), plain);
+}
+
+TEST(Rc4, BothEnginesAgreeOnKeysOfEveryLength) {
+  std::string plain(1000, 'x');
+  std::string longKey;
+  for (int i = 0; i < 300; ++i) longKey += static_cast<char>(i * 31 + 5);
+  // Empty means one zero byte; past 256 bytes the key schedule never reaches the rest.
+  const std::vector<std::string> keys = {"", std::string(1, '\0'), "k", std::string(kBackupKey),
+                                         longKey.substr(0, 255), longKey.substr(0, 256), longKey};
+  for (const std::string& key : keys)
+    EXPECT_EQ(Transform(plain, key, Rc4::Engine::kFastest), Transform(plain, key, Rc4::Engine::kOwnLoop))
+        << "key of " << key.size() << " bytes";
+  EXPECT_EQ(Rc4Transform(plain, ""), Rc4Transform(plain, std::string(1, '\0')));
+  EXPECT_EQ(Rc4Transform(plain, longKey), Rc4Transform(plain, longKey.substr(0, 256)));
 }
 
 TEST(BackupFormat, SeparatorsAndKeyAreTheFixedBytes) {
