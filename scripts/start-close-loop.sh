@@ -32,7 +32,10 @@ class Answer(http.server.BaseHTTPRequestHandler):
         self.answer("软件名:Kavelin 版本号:0.7x== 更新内容:none== 下载地址:none== 结束")
     def log_message(self, *args):
         pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Answer)
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass  # a request the program cut short on its way out
+server = Server(("127.0.0.1", 0), Answer)
 open(sys.argv[1], "w").write(str(server.server_address[1]))
 server.serve_forever()
 PY
