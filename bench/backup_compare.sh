@@ -47,7 +47,8 @@ env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_CONFIG_HOME=os.path.
            KAVELIN_TIME_URL="http://127.0.0.1:9")  # nothing listens: the fallback name, no waiting
 
 def run(argv, shell=False):
-    """Wall time in seconds and peak resident set in bytes of one run (the largest process of a pipeline)."""
+    """Wall time in seconds, peak resident set in bytes (the largest process of a pipeline) and processor
+    time in seconds (user and system, every process of a pipeline) of one run."""
     subprocess.run(["sync"])
     start = time.perf_counter()
     process = subprocess.Popen(argv, shell=shell, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -55,7 +56,7 @@ def run(argv, shell=False):
     elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit("failed: %s\n%s" % (argv, process.stderr.read().decode(errors="replace")))
-    return elapsed, usage.ru_maxrss * 1024
+    return elapsed, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime
 
 def backup_file():
     names = [n for n in os.listdir(desktop) if n.endswith(".ybfs")]
@@ -74,10 +75,13 @@ def verify_tree():
 
 results = {"backup": ([], []), "restore": ([], [])}
 peaks = {"backup": [0, 0], "restore": [0, 0]}
+# Processor time moves less than wall time when other work shares the machine.
+cpu = {"backup": ([], []), "restore": ([], [])}
 
 def measure(step, side, argv, shell=False):
-    t, m = run(argv, shell)
+    t, m, c = run(argv, shell)
     results[step][side].append(t)
+    cpu[step][side].append(c)
     peaks[step][side] = max(peaks[step][side], m)
 
 def ours_backup():
@@ -112,15 +116,18 @@ for step in ("backup", "restore"):
     print("%-8s runs: kavelin %s | tar+openssl %s" % (step, " ".join("%.2f" % t for t in results[step][0]),
                                                      " ".join("%.2f" % t for t in results[step][1])))
 mb = files * size / 1e6
-_, baseline = run([kavelin, "--version"])
+_, baseline, _ = run([kavelin, "--version"])
 print("tree: %d files, %.0f MB; kavelin --version alone peaks at %.1f MB (the libraries it maps)"
       % (files, mb, baseline / 2**20))
 targets = {"backup": 0.45, "restore": 0.6}
 for step in ("backup", "restore"):
     ours, theirs = (statistics.median(v) for v in results[step])
+    ours_cpu, theirs_cpu = (statistics.median(v) for v in cpu[step])
     ratio = ours / theirs
-    print("%-8s kavelin %6.2f s %7.1f MB/s peak %5.1f MB | tar+openssl %6.2f s peak %5.1f MB | ratio %.2f (target <= %.2f) %s"
-          % (step, ours, mb / ours, peaks[step][0] / 2**20, theirs, peaks[step][1] / 2**20, ratio, targets[step],
+    print("%-8s kavelin %6.2f s %7.1f MB/s cpu %5.2f s peak %5.1f MB | tar+openssl %6.2f s cpu %5.2f s peak %5.1f MB"
+          " | ratio %.2f (target <= %.2f) %s"
+          % (step, ours, mb / ours, ours_cpu, peaks[step][0] / 2**20, theirs, theirs_cpu, peaks[step][1] / 2**20,
+             ratio, targets[step],
              "ok" if ratio <= targets[step] and peaks[step][0] < 64 * 2**20 else "MISSED"))
 PY
 echo "load after: $(uptime)"
