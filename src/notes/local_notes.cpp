@@ -1,7 +1,9 @@
 #include "notes/local_notes.h"
 
 #include "app/shell/folders.h"
+#include "app/shell/note_saving_switch.h"
 #include "notes/note_files.h"
+#include "notes/recovery_copy.h"
 #include "platform/file_io.h"
 #include "platform/special_folders.h"
 #include "platform/trash.h"
@@ -36,7 +38,11 @@ void LocalNotes::ListLocalNotes() {
 }
 
 void LocalNotes::OpenCurrentNote() {
-  const auto bytes = currentPath_.isEmpty() ? std::nullopt : ReadWholeFile(currentPath_);
+  view_.SettleBackgroundSave();
+  FileStamp stamp;
+  const auto bytes = currentPath_.isEmpty() ? std::nullopt : ReadWholeFile(currentPath_, &stamp);
+  // With no note open, an edit goes to the temp note: what is there now is what a save replaces.
+  openedStamp_ = currentPath_.isEmpty() ? StampOfFile(TempNotePath()) : bytes ? std::optional(stamp) : std::nullopt;
   ShowNote(bytes ? ReadNoteBytes(*bytes) : NoteFileText{});
   view_.ShowNoteName(NoteTitleOfPath(currentPath_));
 }
@@ -54,9 +60,24 @@ void LocalNotes::ShowNote(const NoteFileText& note) {
   view_.ShowNoteReadOnly(!mayOverwrite_);
 }
 
-bool LocalNotes::SaveSnapshot() {
-  if (!view_.EditorEdited()) return true;
+std::function<QByteArray(const QString& text)> LocalNotes::EncoderForSave() const {
+  return [format = format_](const QString& text) { return EncodeNoteText(text, format); };
+}
+
+bool LocalNotes::ChangedBehind() const {
+  const std::optional<FileStamp> now = StampOfFile(SavePath());
+  // A note removed behind the program is simply written again.
+  if (!now) return false;
+  return !openedStamp_ || *now != *openedStamp_;
+}
+
+bool LocalNotes::SaveSnapshot(SaveMode mode) {
+  view_.SettleBackgroundSave();
+  if (!view_.EditorEdited() || SavingNotesStopped()) return true;
+  const QByteArray bytes = EncoderForSave()(view_.EditorText());
   if (!mayOverwrite_) {
+    // Unattended, nobody can say yes: the text is kept aside and the file stays as it is.
+    if (mode == SaveMode::Unattended) return KeepRecoveryCopy(bytes);
     // No keeps the file as it is: the edit is the user's to drop, and counts as settled so later saves
     // do not ask again until the text changes once more.
     if (!view_.AskToOverwriteNote(SavePath())) {
@@ -65,25 +86,53 @@ bool LocalNotes::SaveSnapshot() {
     }
     mayOverwrite_ = true;
   }
-  const QByteArray bytes = EncodeNoteText(view_.EditorText(), format_);
-  if (currentPath_.isEmpty()) EnsureFolder(DataRoot());
-  if (!WriteFileAtomic(SavePath(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+  const QString path = SavePath();
+  if (ChangedBehind()) {
+    if (mode == SaveMode::Unattended) return KeepRecoveryCopy(bytes);
+    switch (view_.AskAboutChangedNote(path)) {
+      case ChangedNoteChoice::Overwrite:
+        break;
+      case ChangedNoteChoice::KeepTheirs:
+        view_.MarkSaved();
+        return true;
+      case ChangedNoteChoice::Stay:
+        return false;
+    }
+  }
+  // The program's own folders come back when they were removed behind it; another folder does not.
+  if (currentPath_.isEmpty() || path.startsWith(LocalNotesFolder())) EnsureFolder(FolderPartOfPath(path));
+  const WriteResult written =
+      WriteFileAtomicWithResult(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!written.ok()) {
+    if (mode == SaveMode::Unattended) return KeepRecoveryCopy(bytes);
+    view_.ReportSaveFailure(path, FileErrorReason(written.error));
     return false;
+  }
+  openedStamp_ = written.stamp;
   view_.MarkSaved();
   return true;
 }
 
-void LocalNotes::SelectNote(const QString& folder, const QString& fileName) {
-  SaveSnapshot();
+bool LocalNotes::KeepRecoveryCopy(const QByteArray& bytes) {
+  const QString copy = WriteRecoveryCopy(SavePath(), bytes);
+  if (copy.isEmpty()) return false;
+  recoveryCopy_ = copy;
+  RememberRecoveryCopy(copy);
+  return true;
+}
+
+bool LocalNotes::SelectNote(const QString& folder, const QString& fileName) {
+  if (!SaveSnapshot()) return false;
   currentPath_ = folder + fileName;
   if (currentPath_.isEmpty()) currentPath_ = TempNotePath();
   OpenCurrentNote();
+  return true;
 }
 
 void LocalNotes::NewNote() {
   const std::optional<QString> name = view_.AskNoteName();
   if (!name) return;
-  SaveSnapshot();
+  if (!SaveSnapshot()) return;
   const QString folder = LocalNotesFolder();
   const QString fileName = *name + QStringLiteral(".txt");
   const QString path = folder + fileName;
@@ -95,10 +144,14 @@ void LocalNotes::NewNote() {
       return;
     }
     EnsureFolder(folder);
-    if (WriteFileAtomic(path, {})) {
+    const WriteResult created = WriteFileAtomicWithResult(path, {});
+    if (created.ok()) {
       view_.AppendNoteRow(folder, fileName);
       currentPath_ = path;
+      openedStamp_ = created.stamp;
       ShowNote(NoteFileText{});
+    } else {
+      view_.ReportSaveFailure(path, FileErrorReason(created.error));
     }
   }
   view_.ShowNoteName(NoteTitleOfPath(currentPath_));
@@ -107,12 +160,14 @@ void LocalNotes::NewNote() {
 void LocalNotes::OpenExternalFile() {
   const std::optional<QString> path = view_.AskFileToOpen();
   if (!path || path->isEmpty()) return;
-  SaveSnapshot();
+  if (!SaveSnapshot()) return;
   currentPath_ = *path;
   OpenCurrentNote();
 }
 
 QString LocalNotes::DeleteCurrentNote() {
+  // A background save still running would bring the note back.
+  view_.SettleBackgroundSave();
   if (!currentPath_.isEmpty() && QFileInfo::exists(currentPath_)) {
     const TrashOutcome trashed = MoveToTrash(currentPath_);
     if (!trashed.moved) return trashed.reason;

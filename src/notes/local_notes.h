@@ -1,11 +1,26 @@
 #pragma once
 
+#include "platform/file_io.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "notes/note_files.h"
+
+// What the user chose when the note on disk was changed by another program since it was opened.
+enum class ChangedNoteChoice {
+  Overwrite,  // write the editor's text over it
+  KeepTheirs, // drop the edit; the file stays as the other program left it
+  Stay,       // neither: the note stays open with the edit, whatever was about to happen does not
+};
+
+// Whether a save may ask the user. Unattended saves (a signal, the session's end) never ask: where a
+// save fails or would overwrite another program's change, the text goes to a recovery copy instead.
+enum class SaveMode { Asking, Unattended };
 
 // What the local note store needs from the window that shows it. The main window implements it;
 // tests give a plain object.
@@ -38,6 +53,12 @@ class NoteView {
   // Asked before a save would overwrite such a note the user was not let edit (its text was replaced
   // by a command); true overwrites it.
   virtual bool AskToOverwriteNote(const QString& path) = 0;
+  // A save failed: tells the user which file and why (the edit stays in the editor).
+  virtual void ReportSaveFailure(const QString& path, const QString& reason) = 0;
+  // The note was changed on disk behind the program since it was opened.
+  virtual ChangedNoteChoice AskAboutChangedNote(const QString& path) = 0;
+  // Waits for a save running in the background, so the next step sees the file as it left it.
+  virtual void SettleBackgroundSave() {}
 };
 
 // The local note store: the current note path, opening a note into the view and saving the view's
@@ -60,16 +81,33 @@ class LocalNotes {
   void OpenCurrentNote();
   // How the open note is written back.
   NoteFormat openFormat() const { return format_; }
-  // Writes the editor to SavePath() when it was edited; true when nothing was lost (saved, or nothing
-  // to save). A failed write keeps the edit pending for the next save.
-  bool SaveSnapshot();
-  // A row was chosen (empty folder and name: none): save, then open the chosen note.
-  void SelectNote(const QString& folder, const QString& fileName);
+  // Writes the editor to SavePath() when it was edited. True when the caller may go on replacing the
+  // editor (saved, nothing to save, or the user let the edit go); false when it must stop: the write
+  // failed (the user was told) or the user chose to stay. When the note was changed on disk since it
+  // was opened, the user is asked first; a note removed behind the program is simply written again.
+  // Unattended, nobody is asked: a failed or refused save writes a recovery copy, and the result is
+  // true once the text is safe somewhere. Nothing is written once saving was stopped for good
+  // (note_saving_switch.h).
+  bool SaveSnapshot(SaveMode mode = SaveMode::Asking);
+  // A row was chosen (empty folder and name: none): save, then open the chosen note. False (nothing
+  // opened) when the save stopped it.
+  bool SelectNote(const QString& folder, const QString& fileName);
   // "新建文件": asks for a name and creates an empty note; an existing note of that name is opened
   // instead, never emptied.
   void NewNote();
   // "打开文件": saves, then opens any file in place (it does not join the list).
   void OpenExternalFile();
+
+  // For a save made elsewhere (in the background): what turns the editor's text into the note's
+  // bytes, safe to call on another thread, and whether the note on disk is still the one opened.
+  std::function<QByteArray(const QString& text)> EncoderForSave() const;
+  bool ChangedBehind() const;
+  // False while the open note would not survive a save and the user has not said to overwrite it.
+  bool mayOverwrite() const { return mayOverwrite_; }
+  // A background save of SavePath() succeeded with this stamp.
+  void NoteSavedAs(const FileStamp& stamp) { openedStamp_ = stamp; }
+  // The last recovery copy written by an unattended save (empty: none).
+  QString recoveryCopy() const { return recoveryCopy_; }
   // "删除文件": moves the current note to the desktop trash without asking (it can be brought back
   // from there) and lists the notes again. A note that cannot go to the trash is not deleted: it
   // stays open as it was and the reason comes back (empty when done).
@@ -79,10 +117,15 @@ class LocalNotes {
 
  private:
   void ShowNote(const NoteFileText& note);
+  // Writes the recovery copy of an unsaved edit; true when it is on disk.
+  bool KeepRecoveryCopy(const QByteArray& bytes);
 
   NoteView& view_;
   QString currentPath_;
   NoteFormat format_;
   bool mayOverwrite_ = true;  // false: the open note does not survive a save; ask first
   QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
+  // The file as it was opened or last saved (nullopt: there was no file).
+  std::optional<FileStamp> openedStamp_;
+  QString recoveryCopy_;
 };

@@ -9,8 +9,10 @@
 #include "http/text/codecs.h"
 #include "notes/editor_status.h"
 #include "notes/local_notes.h"
+#include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
+#include "notes/recovery_copy.h"
 #include "notes/plain_header_view.h"
 #include "notes/translation_window.h"
 #include "platform/hotkey.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -49,6 +52,11 @@ constexpr int kBoxYesNoCancel = 3;
 constexpr int kBoxQuestion = 0x20;
 constexpr int kBoxError = 0x10;
 
+QString SaveFailureMessage(const QString& path, const QString& reason) {
+  return QStringLiteral("笔记未能保存：%1\n原因：%2\n\n编辑的内容仍在编辑框中。")
+      .arg(QDir::toNativeSeparators(path), reason);
+}
+
 NoteDialogs& Dialogs() {
   static NoteDialogs dialogs;
   return dialogs;
@@ -66,12 +74,7 @@ class MainWindowNoteView : public NoteView {
 
   // The document's own characters: its plain-text view would turn no-break spaces into spaces. Lines
   // come back as "\n" (Shift+Enter's line separator is a line break in a text file too).
-  QString EditorText() const override {
-    QString text = window_.editor()->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-  }
+  QString EditorText() const override { return EditorTextFromRaw(window_.editor()->document()->toRawText()); }
 
   void ShowNoteText(const QString& text) override {
     window_.editor()->setPlainText(text);
@@ -136,6 +139,26 @@ class MainWindowNoteView : public NoteView {
                        QStringLiteral("覆盖文件"));
   }
 
+  void ReportSaveFailure(const QString& path, const QString& reason) override {
+    ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), &window_, 0);
+  }
+
+  ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
+    const int answer = ReminderBox(QStringLiteral("笔记“%1”在打开后被其他程序修改过。\n\n"
+                                                  "是：用编辑框的内容覆盖它\n"
+                                                  "否：放弃这次编辑，保留文件现在的内容\n"
+                                                  "取消：留在这篇笔记，什么也不做")
+                                       .arg(QDir::toNativeSeparators(path)),
+                                   0x33, QStringLiteral("笔记已被修改"), &window_, 0);
+    if (answer == kReminderYes) return ChangedNoteChoice::Overwrite;
+    if (answer == kReminderNo) return ChangedNoteChoice::KeepTheirs;
+    return ChangedNoteChoice::Stay;
+  }
+
+  void SettleBackgroundSave() override {
+    if (window_.autosave()) window_.autosave()->Settle();
+  }
+
  private:
   // A warning whose Enter answers No: a hurried key press never overwrites the file.
   bool AskSafelyNo(const QString& text, const QString& title) {
@@ -154,6 +177,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   noteView_ = std::make_unique<MainWindowNoteView>(*this);
   notes_ = std::make_unique<LocalNotes>(*noteView_);
+  autosave_ = std::make_unique<NoteAutosave>(editor_, *notes_, [this] { return noteMode() == NoteMode::Local; });
+  connect(autosave_.get(), &NoteAutosave::saveFailed, this, [this](const QString& path, const QString& reason) {
+    statusParts_[0]->setText(QStringLiteral("自动保存失败：") + reason);
+    ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), this, 0);
+  });
+  connect(autosave_.get(), &NoteAutosave::changedBehind, this, [this] {
+    statusParts_[0]->setText(QStringLiteral("笔记已被其他程序修改，未自动保存"));
+  });
   hotkey_ = std::make_unique<GlobalHotkey>();
   connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
     if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
@@ -316,8 +347,9 @@ void MainWindow::ConnectOwnItems() {
 
   connect(MenuItem(QStringLiteral("本地模式")), &QAction::triggered, this, &MainWindow::ListLocalNotes);
   connect(MenuItem(QStringLiteral("云端模式")), &QAction::triggered, this, [this] {
-    // Edits of the open local note are kept before the editor starts showing cloud notes.
-    SaveCurrentNote();
+    // Edits of the open local note are kept before the editor starts showing cloud notes; a note
+    // that cannot be saved keeps the editor and the mode as they are.
+    if (!SaveBeforeSwitch()) return SetModeTicks(mode_);
     EnterCloudMode();
   });
 
@@ -405,7 +437,13 @@ void MainWindow::SetNoteReadOnly(bool readOnly) {
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
 
 void MainWindow::SaveCurrentNote() {
-  if (noteMode() == NoteMode::Local && !SavingNotesStopped()) notes_->SaveSnapshot();
+  if (noteMode() != NoteMode::Local) return;
+  if (!notes_->SaveSnapshot()) notes_->SaveSnapshot(SaveMode::Unattended);
+}
+
+bool MainWindow::SaveBeforeSwitch() {
+  autosave_->Settle();
+  return noteMode() != NoteMode::Local || notes_->SaveSnapshot();
 }
 
 void MainWindow::SetModeTicks(NoteMode mode) {
@@ -421,7 +459,7 @@ void MainWindow::ListLocalNotes() {
     SetModeTicks(NoteMode::Cloud);  // the click flipped the ticks already
     return;
   }
-  SaveCurrentNote();
+  if (!SaveBeforeSwitch()) return SetModeTicks(mode_);
   EnterLocalMode();
 }
 
@@ -504,7 +542,12 @@ void MainWindow::OnNoteSelectionChanged() {
     ShowCloudNote(id, text);
     return;
   }
-  notes_->SelectNote(row->text(0), row->text(1));
+  if (notes_->SelectNote(row->text(0), row->text(1))) return;
+  // The open note could not be saved: it stays open, and so does its row.
+  filling_ = true;
+  noteList_->clearSelection();
+  HighlightCurrentNoteRow();
+  filling_ = false;
 }
 
 // A cloud note is loaded, not edited: the editor starts over with it, unedited.
@@ -588,6 +631,13 @@ void MainWindow::RunStartup() {
   DockSideWindows();
   // 15.
   if (hooks_.checkForUpdate) hooks_.checkForUpdate();
+  AnnounceRecoveryCopy();
+}
+
+// An edit the last unattended close could not save was put aside; say where, once.
+void MainWindow::AnnounceRecoveryCopy() {
+  const QString copy = TakeRememberedRecoveryCopy();
+  if (!copy.isEmpty()) ReminderBox(RecoveryCopyMessage(copy), 0x40, QStringLiteral("提示"), this, 0);
 }
 
 int MainWindow::hotkeyId() const { return hotkey_ ? hotkey_->id() : 0; }
@@ -625,28 +675,48 @@ TranslationWindow* MainWindow::OpenTranslationWindow() {
   return translationWindow_;
 }
 
-void MainWindow::RunClosingSteps(ClosingMode mode) {
-  if (closingDone_) return;
+bool MainWindow::RunClosingSteps(ClosingMode mode) {
+  if (closingDone_) return true;
+  // The note first: when it cannot be saved and the user stays, nothing else has closed yet.
+  if (!SaveNoteOnTheWayOut(mode)) return false;
   closingDone_ = true;
   if (hooks_.closing) hooks_.closing();
   SaveOnTheWayOut(mode);
+  return true;
+}
+
+bool MainWindow::SaveNoteOnTheWayOut(ClosingMode mode) {
+  // Once "重置清空", a restore or a restart began, nothing goes back into the data folder.
+  if (SavingNotesStopped()) return true;
+  if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
+  // In cloud mode the editor holds a cloud note, which is never written into the local file.
+  if (noteMode() != NoteMode::Local) return true;
+  autosave_->Settle();
+  // Unattended, nobody can be asked: an edit that cannot be saved goes to a recovery copy.
+  if (mode == ClosingMode::Unattended) {
+    notes_->SaveSnapshot(SaveMode::Unattended);
+    return true;
+  }
+  if (notes_->SaveSnapshot()) return true;
+  const bool quit = AskYesNo(QStringLiteral("笔记“%1”未能保存。\n仍要退出吗？编辑的内容将另存为恢复副本，下次启动时会告诉您位置。")
+                                 .arg(QDir::toNativeSeparators(notes_->SavePath())),
+                             QStringLiteral("保存失败"), this);
+  if (!quit) return false;
+  notes_->SaveSnapshot(SaveMode::Unattended);
+  return true;
 }
 
 // The note and the window's state, as the next start finds them.
-void MainWindow::SaveOnTheWayOut(ClosingMode mode) {
-  // Once "重置清空", a restore or a restart began, nothing goes back into the data folder: neither
-  // the note nor the settings, which would bring back the folder that was just moved away.
-  if (SavingNotesStopped()) return;
-  if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
-  // In cloud mode the editor holds a cloud note, which is never written into the local file.
-  // Unattended, a failed save can ask no one; the note store keeps the edit pending.
-  if (noteMode() == NoteMode::Local) notes_->SaveSnapshot();
-  (void)mode;
+bool MainWindow::SaveOnTheWayOut(ClosingMode mode) {
+  if (!SaveNoteOnTheWayOut(mode)) return false;
+  // Nor the settings, which would bring back the data folder that was just moved away.
+  if (SavingNotesStopped()) return true;
   // A path the settings file cannot hold is not stored: the next start opens no note.
   const QString path = notes_->currentPath();
   StoreSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
   StoreSetting(keys::kWindowHeight, QString::number(height()));
   StoreSetting(keys::kWindowWidth, QString::number(width()));
+  return true;
 }
 
 void MainWindow::CloseUnattended() {
@@ -657,7 +727,7 @@ void MainWindow::CloseUnattended() {
 void MainWindow::SaveForSessionEnd() { SaveOnTheWayOut(ClosingMode::Unattended); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  RunClosingSteps(ClosingMode::Interactive);
+  if (!RunClosingSteps(ClosingMode::Interactive)) return event->ignore();
   if (translationWindow_) translationWindow_->close();
   if (backgroundWindow_) backgroundWindow_->hide();
   event->accept();
@@ -671,6 +741,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   DockSideWindows();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Leaving the window is a natural moment to keep what was typed.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) autosave_->SaveNow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -18,14 +18,14 @@ class EditorStatusTracker;
 class GlobalHotkey;
 class LocalNotes;
 class MainWindowNoteView;
+class NoteAutosave;
 class TranslationWindow;
 
 // The live note mode: the tick of "云端模式" ("本地模式" otherwise).
 enum class NoteMode { Local, Cloud };
 
-// How the window is being closed. Interactive: from the window itself, someone can answer a
-// question. Unattended: a termination signal or the desktop session's end; nobody can answer, so the
-// closing steps show no dialog.
+// Who closes the window: the user (a failed save asks whether to quit anyway), or nobody who can
+// answer (a signal, the session's end: an edit that cannot be saved goes to a recovery copy).
 enum class ClosingMode { Interactive, Unattended };
 
 // What the features do at the window's own moments. Wire functions (feature_wiring.h) fill these
@@ -103,7 +103,8 @@ class MainWindow : public QMainWindow {
   // The local note the editor shows (empty: none; saves then go to the temp note).
   QString currentNotePath() const;
   // Saves the editor to the current note when in local mode and edited since it was opened
-  // ("应用并重启" and "删除配置" call this before Restart).
+  // ("应用并重启" and "删除配置" call this before Restart). The restart does not wait: an edit that
+  // cannot be saved (the user is told) goes to a recovery copy, which the next start names.
   void SaveCurrentNote();
   // A termination signal arrived: the closing steps run unattended, then the window closes (the
   // caller ends the event loop).
@@ -124,6 +125,15 @@ class MainWindow : public QMainWindow {
   void LayoutMainWindow();
   void DockSideWindows();
 
+  // The closing steps: save the open note, let the features close, store the note path and the window
+  // size. Run once; false (nothing done, the window stays) when the user chose not to quit after a
+  // failed save. Closing the window runs them interactively; a signal or the session's end runs them
+  // unattended.
+  bool RunClosingSteps(ClosingMode mode = ClosingMode::Interactive);
+
+  // The background save of the open local note.
+  NoteAutosave* autosave() const { return autosave_.get(); }
+
   // Identifier of the Shift+Q registration; 0 when no grab was possible.
   int hotkeyId() const;
   // What Shift+Q does: toggle this window, then give the background window the same visibility.
@@ -139,6 +149,7 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -153,8 +164,12 @@ class MainWindow : public QMainWindow {
   void ShowCloudNote(const QString& id, const QString& text);
   bool KeepOrDropCloudEdits();
   void ReselectShownCloudNote();
-  void RunClosingSteps(ClosingMode mode);
-  void SaveOnTheWayOut(ClosingMode mode);
+  // The open local note on the way out; false when the user chose not to quit after a failed save.
+  bool SaveNoteOnTheWayOut(ClosingMode mode);
+  bool SaveOnTheWayOut(ClosingMode mode);
+  // Saves the local note before the editor is given to something else; false: stay as it is.
+  bool SaveBeforeSwitch();
+  void AnnounceRecoveryCopy();
 
   MainWindowHooks hooks_;
   QWidget* central_ = nullptr;
@@ -173,6 +188,7 @@ class MainWindow : public QMainWindow {
   std::map<QString, QMenu*> menus_;
   std::unique_ptr<MainWindowNoteView> noteView_;
   std::unique_ptr<LocalNotes> notes_;
+  std::unique_ptr<NoteAutosave> autosave_;
   std::unique_ptr<GlobalHotkey> hotkey_;
   NoteMode mode_ = NoteMode::Local;
   bool closingDone_ = false;

@@ -1,10 +1,16 @@
 #include "notes/local_notes.h"
 
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
 #include "app/shell/folders.h"
+#include "app/shell/note_saving_switch.h"
+#include "support/failing_file_system.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +42,13 @@ class FakeView : public NoteView {
     overwriteQuestions << path;
     return answerOverwrite;
   }
+  void ReportSaveFailure(const QString& path, const QString& reason) override {
+    failures << path + QStringLiteral(": ") + reason;
+  }
+  ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
+    changedQuestions << path;
+    return answerChanged;
+  }
 
   void Type(const QString& t) {
     text = t;
@@ -54,6 +67,9 @@ class FakeView : public NoteView {
   bool answerOverwrite = false;
   QStringList editQuestions;
   QStringList overwriteQuestions;
+  QStringList failures;
+  QStringList changedQuestions;
+  ChangedNoteChoice answerChanged = ChangedNoteChoice::Stay;
 };
 
 class LocalNotesTest : public ::testing::Test {
@@ -181,6 +197,163 @@ TEST_F(LocalNotesTest, AFailedSaveKeepsTheEditPending) {
   view_.Type(QStringLiteral("keep me"));
   EXPECT_FALSE(notes_.SaveSnapshot());
   EXPECT_TRUE(view_.edited);
+  EXPECT_EQ(view_.failures, QStringList{notes_.currentPath() + QStringLiteral(": 文件夹不存在")});
+}
+
+// Every command that saves and then replaces the editor stops when the save fails: the note stays
+// open with the edit, and the user is told which file and why.
+TEST_F(LocalNotesTest, AFailedSaveStopsWhatWouldReplaceTheEditor) {
+  struct Fault {
+    const char* name;
+    int error;
+    FileCall call;
+    const char* reason;
+  };
+  const Fault faults[] = {
+      {"notes folder without write access", EACCES, FileCall::Open, "没有写入权限"},
+      {"disk full", ENOSPC, FileCall::Write, "磁盘空间不足"},
+  };
+  const std::function<void(LocalNotes&, FakeView&)> commands[] = {
+      [this](LocalNotes& notes, FakeView&) { notes.SelectNote(LocalNotesFolder(), QStringLiteral("b.txt")); },
+      [](LocalNotes& notes, FakeView& view) {
+        view.answerName = QStringLiteral("c");
+        notes.NewNote();
+      },
+      [this](LocalNotes& notes, FakeView& view) {
+        view.answerFile = Note(QStringLiteral("b.txt"));
+        notes.OpenExternalFile();
+      },
+  };
+  for (const Fault& fault : faults) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(fault.name);
+      TempHome home;
+      FakeView view;
+      LocalNotes notes(view);
+      WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+      WriteFileForTest(Note(QStringLiteral("b.txt")), "bee");
+      notes.setCurrentPath(Note(QStringLiteral("a.txt")));
+      notes.ListLocalNotes();
+      view.Type(QStringLiteral("typed"));
+      FailingFileSystem files;
+      files.Fail({fault.call, fault.error, QFile::encodeName(LocalNotesFolder()).toStdString()});
+      command(notes, view);
+      EXPECT_EQ(notes.currentPath(), Note(QStringLiteral("a.txt")));
+      EXPECT_EQ(view.text, QStringLiteral("typed"));
+      EXPECT_TRUE(view.edited);
+      EXPECT_EQ(view.failures,
+                QStringList{Note(QStringLiteral("a.txt")) + QStringLiteral(": ") + QString::fromUtf8(fault.reason)});
+      files.Heal();
+      EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), QByteArray("old"));
+      EXPECT_FALSE(QFile::exists(Note(QStringLiteral("c.txt"))));
+      // Once the disk takes it again, the same command goes through.
+      command(notes, view);
+      EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), QByteArray("typed"));
+      EXPECT_NE(notes.currentPath(), Note(QStringLiteral("a.txt")));
+    }
+  }
+}
+
+// A note file, or the whole notes folder, removed while the note is open is simply written again.
+TEST_F(LocalNotesTest, ANoteRemovedBehindTheProgramIsWrittenAgain) {
+  for (const bool wholeFolder : {false, true}) {
+    TempHome home;
+    FakeView view;
+    LocalNotes notes(view);
+    WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+    notes.setCurrentPath(Note(QStringLiteral("a.txt")));
+    notes.ListLocalNotes();
+    view.Type(QStringLiteral("typed"));
+    if (wholeFolder)
+      QDir(LocalNotesFolder()).removeRecursively();
+    else
+      QFile::remove(Note(QStringLiteral("a.txt")));
+    EXPECT_TRUE(notes.SaveSnapshot());
+    EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), QByteArray("typed"));
+    EXPECT_TRUE(view.changedQuestions.isEmpty());
+  }
+}
+
+// Another program changed the note after it was opened: the user decides, nothing is overwritten
+// silently.
+TEST_F(LocalNotesTest, ANoteChangedBehindTheProgramIsNotOverwritten) {
+  struct Case {
+    ChangedNoteChoice answer;
+    bool goesOn;
+    QByteArray fileAfter;
+  };
+  const Case cases[] = {
+      {ChangedNoteChoice::Overwrite, true, "mine"},
+      {ChangedNoteChoice::KeepTheirs, true, "theirs, longer"},
+      {ChangedNoteChoice::Stay, false, "theirs, longer"},
+  };
+  for (const Case& c : cases) {
+    TempHome home;
+    FakeView view;
+    LocalNotes notes(view);
+    WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+    WriteFileForTest(Note(QStringLiteral("b.txt")), "bee");
+    notes.setCurrentPath(Note(QStringLiteral("a.txt")));
+    notes.ListLocalNotes();
+    view.Type(QStringLiteral("mine"));
+    WriteFileForTest(Note(QStringLiteral("a.txt")), "theirs, longer");
+    view.answerChanged = c.answer;
+    EXPECT_EQ(notes.SelectNote(LocalNotesFolder(), QStringLiteral("b.txt")), c.goesOn);
+    EXPECT_EQ(view.changedQuestions, QStringList{Note(QStringLiteral("a.txt"))});
+    EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), c.fileAfter);
+    EXPECT_EQ(view.text, c.goesOn ? QStringLiteral("bee") : QStringLiteral("mine"));
+  }
+  // The program's own save is no change behind it: saving twice asks nothing.
+  FakeView view;
+  LocalNotes notes(view);
+  notes.setCurrentPath(Note(QStringLiteral("own.txt")));
+  notes.OpenCurrentNote();
+  for (const char* text : {"one", "two"}) {
+    view.Type(QString::fromUtf8(text));
+    EXPECT_TRUE(notes.SaveSnapshot());
+  }
+  EXPECT_TRUE(view.changedQuestions.isEmpty());
+}
+
+// Unattended (a signal, the session's end) nobody can be asked: an edit that cannot go into its note
+// goes to a recovery copy, which the settings remember for the next start.
+TEST_F(LocalNotesTest, AnUnattendedSaveThatCannotWriteKeepsARecoveryCopy) {
+  for (const bool changedBehind : {false, true}) {
+    TempHome home;
+    FakeView view;
+    LocalNotes notes(view);
+    WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+    notes.setCurrentPath(Note(QStringLiteral("a.txt")));
+    notes.ListLocalNotes();
+    view.Type(QStringLiteral("无法保存的内容"));
+    FailingFileSystem files;
+    if (changedBehind)
+      WriteFileForTest(Note(QStringLiteral("a.txt")), "theirs");
+    else
+      files.Fail({FileCall::Write, ENOSPC, QFile::encodeName(LocalNotesFolder()).toStdString()});
+    EXPECT_TRUE(notes.SaveSnapshot(SaveMode::Unattended));
+    EXPECT_TRUE(view.failures.isEmpty());
+    EXPECT_TRUE(view.changedQuestions.isEmpty());
+    EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), changedBehind ? QByteArray("theirs") : QByteArray("old"));
+    const QString copy = notes.recoveryCopy();
+    EXPECT_TRUE(copy.startsWith(ProgramDataFolder() + QStringLiteral("恢复副本/a "))) << copy.toStdString();
+    EXPECT_EQ(ReadFileForTest(copy), QByteArray("\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xB5\xC4\xC4\xDA\xC8\xDD"));
+    EXPECT_EQ(ReadSetting(keys::kRecoveryCopy), copy);
+  }
+}
+
+// Once "重置清空", a restore or a restart has begun, nothing writes the note back.
+TEST_F(LocalNotesTest, NothingIsSavedOnceSavingWasStopped) {
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "old");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  view_.Type(QStringLiteral("typed"));
+  StopSavingNotes();
+  EXPECT_TRUE(notes_.SaveSnapshot());
+  EXPECT_TRUE(notes_.SaveSnapshot(SaveMode::Unattended));
+  ResumeSavingNotesForTesting();
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), QByteArray("old"));
+  EXPECT_TRUE(notes_.recoveryCopy().isEmpty());
 }
 
 TEST_F(LocalNotesTest, NewNoteCreatesAnEmptyNoteAndNeverEmptiesAnExistingOne) {

@@ -20,6 +20,8 @@ inline const QString kSessionId = QStringLiteral("sid");
 inline const QString kCookie = QStringLiteral("cookie");
 inline const QString kPlaybackPosition = QStringLiteral("播放位置");
 inline const QString kMusicFolder = QStringLiteral("音乐下载目录");
+// Where the last unattended close put an edit it could not save; the next start tells the user.
+inline const QString kRecoveryCopy = QStringLiteral("恢复副本");
 
 // Named settings path, section "morvek".
 inline const QString kRequestMethod = QStringLiteral("网页调试访问类型");

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/file_io.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QPlainTextEdit;
+class QTimer;
+class LocalNotes;
+
+// The editor's text as the notes store it: the document's own text with every block break as "\n".
+// Unlike QTextDocument::toPlainText it keeps no-break spaces, and `raw` is the cheap copy of the
+// document (QTextDocument::toRawText) so a large note costs the GUI thread one copy.
+QString EditorTextFromRaw(QString raw);
+
+// Saves the open local note in the background: a short while after typing stops and when asked (the
+// window lost the focus). The GUI thread only copies the document's text; encoding and the atomic
+// write run on a worker thread. A note that was not edited is never written, nor one that another
+// program changed since it was opened, nor one the user was not yet let overwrite (the next save in
+// the foreground asks about those), nor anything once saving was stopped for good. A failed save is reported once until a save succeeds again.
+//
+// Anything else that writes, opens or removes the note first calls Settle(), which waits for a save
+// in progress and takes its result, so two saves never race. The destructor settles too: no worker
+// outlives the object.
+class NoteAutosave : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kIdleMs = 2000;
+
+  // `enabled` tells whether the editor shows a local note now (not a cloud note).
+  NoteAutosave(QPlainTextEdit* editor, LocalNotes& notes, std::function<bool()> enabled, QObject* parent = nullptr);
+  ~NoteAutosave() override;
+
+  // Starts a background save now when there is anything to save.
+  void SaveNow();
+  void Settle();
+  bool busy() const { return worker_.joinable(); }
+  QTimer* idleTimer() const { return idle_; }
+
+ signals:
+  // A background save failed (first failure of a run of them) or found the note changed behind.
+  void saveFailed(const QString& path, const QString& reason);
+  void changedBehind(const QString& path);
+
+ private:
+  struct Outcome {
+    WriteResult result;
+    bool skipped = false;  // saving was stopped while the job waited
+  };
+
+  void Collect(bool report);
+
+  QPlainTextEdit* editor_;
+  LocalNotes& notes_;
+  std::function<bool()> enabled_;
+  QTimer* idle_;
+  std::thread worker_;
+  QString jobPath_;
+  quint64 jobEdit_ = 0;
+  quint64 edits_ = 0;  // counts every change of the document's text
+  std::shared_ptr<Outcome> outcome_;
+  bool failing_ = false;
+};

@@ -1,0 +1,254 @@
+// Saving notes through the real main window: a save that fails stops what would replace the editor,
+// closing with an unsaved note, the recovery copy, and the background save after typing. Disk faults
+// come from the failing file system; message boxes are answered by the test.
+#include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
+#include "app/shell/folders.h"
+#include "app/shell/message_boxes.h"
+#include "app/shell/note_saving_switch.h"
+#include "notes/main_window.h"
+#include "notes/note_autosave.h"
+#include "notes/note_dialogs.h"
+#include "platform/file_io.h"
+#include "support/failing_file_system.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString Note(const QString& name) { return LocalNotesFolder() + name; }
+
+void Choose(MainWindow& window, const QString& fileName) {
+  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly, 1);
+  QVERIFY2(!found.isEmpty(), qPrintable(fileName));
+  window.noteList()->setCurrentItem(found.first());
+}
+
+QString ChosenRow(MainWindow& window) {
+  const auto selected = window.noteList()->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->text(1);
+}
+
+void TypeAtEnd(MainWindow& window, const QString& text) {
+  window.editor()->moveCursor(QTextCursor::End);
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+  QApplication::sendEvent(window.editor(), &press);
+}
+
+std::string NotesFolderBytes() { return QFile::encodeName(LocalNotesFolder()).toStdString(); }
+
+}  // namespace
+
+class NoteSavingTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempHome> home_;
+  QStringList boxes_;  // title and text of every message box shown
+  int answer_ = kReminderOk;
+
+  std::unique_ptr<MainWindow> Start() {
+    auto window = std::make_unique<MainWindow>();
+    window->RunStartup();
+    return window;
+  }
+
+  // A window with notes "a.txt" and "b.txt", "a.txt" open and "typed" added to it.
+  std::unique_ptr<MainWindow> StartWithAnEdit() {
+    WriteFileForTest(Note("a.txt"), "old");
+    WriteFileForTest(Note("b.txt"), "bee");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    auto window = Start();
+    TypeAtEnd(*window, " typed");
+    return window;
+  }
+
+ private slots:
+  void init() {
+    home_ = std::make_unique<TempHome>();
+    boxes_.clear();
+    answer_ = kReminderOk;
+    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest& request) {
+      boxes_ << request.title + QStringLiteral("|") + request.text;
+      return answer_;
+    });
+    SetNoteDialogsForTesting({});
+  }
+  void cleanup() {
+    ResumeSavingNotesForTesting();
+    SetMessageBoxHandlerForTesting({});
+    SetNoteDialogsForTesting({});
+    home_.reset();
+  }
+
+  // Each way of leaving the open note, with the notes folder refusing the write.
+  void aFailedSaveKeepsTheNoteOpen_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"choose another note", "新建文件", "打开文件", "本地模式", "云端模式"}) {
+      QTest::addRow("read-only folder, %s", how) << EACCES << "没有写入权限" << QString::fromUtf8(how);
+      QTest::addRow("disk full, %s", how) << ENOSPC << "磁盘空间不足" << QString::fromUtf8(how);
+    }
+  }
+  void aFailedSaveKeepsTheNoteOpen() {
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QFETCH(QString, how);
+    auto window = StartWithAnEdit();
+    SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("c"); },
+                              [](QWidget*) { return std::optional<QString>(Note("b.txt")); }, {}});
+    FailingFileSystem files;
+    files.Fail({error == EACCES ? FileCall::Open : FileCall::Write, error, NotesFolderBytes()});
+    if (how == "choose another note")
+      Choose(*window, "b.txt");
+    else
+      window->MenuItem(how)->trigger();
+
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("old typed"));
+    QVERIFY(window->editor()->document()->isModified());
+    QCOMPARE(window->currentNotePath(), Note("a.txt"));
+    QCOMPARE(ChosenRow(*window), QStringLiteral("a.txt"));
+    QCOMPARE(window->noteMode(), NoteMode::Local);
+    QVERIFY(window->MenuItem("本地模式")->isChecked());
+    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].startsWith("保存失败|"), qPrintable(boxes_[0]));
+    QVERIFY2(boxes_[0].contains(QDir::toNativeSeparators(Note("a.txt"))), qPrintable(boxes_[0]));
+    QVERIFY2(boxes_[0].contains(reason), qPrintable(boxes_[0]));
+    files.Heal();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old"));
+    QVERIFY(!QFile::exists(Note("c.txt")));
+
+    // The program goes on: with the disk back, the same step saves and goes through.
+    if (how == "choose another note")
+      Choose(*window, "b.txt");
+    else
+      window->MenuItem(how)->trigger();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed"));
+  }
+
+  void closingWithAFailedSaveAsksWhetherToQuit() {
+    auto window = StartWithAnEdit();
+    window->show();
+    FailingFileSystem files;
+    files.Fail({FileCall::Write, ENOSPC, NotesFolderBytes()});
+    answer_ = kReminderNo;
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(boxes_.size(), 2);  // what failed, then the question
+    QVERIFY2(boxes_[1].contains("仍要退出吗"), qPrintable(boxes_[1]));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("old typed"));
+
+    // Quitting anyway puts the text in a recovery copy; the next start says where it is.
+    answer_ = kReminderYes;
+    QVERIFY(window->close());
+    files.Heal();
+    window.reset();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old"));
+    const QString copy = ReadSetting(keys::kRecoveryCopy);
+    QCOMPARE(ReadFileForTest(copy), QByteArray("old typed"));
+    boxes_.clear();
+    window = Start();
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].contains(QDir::toNativeSeparators(copy)), qPrintable(boxes_[0]));
+    boxes_.clear();
+    window = Start();  // told once
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  void anUnattendedCloseAsksNothingAndKeepsTheText() {
+    auto window = StartWithAnEdit();
+    FailingFileSystem files;
+    files.Fail({FileCall::Open, EACCES, NotesFolderBytes()});
+    QVERIFY(window->RunClosingSteps(ClosingMode::Unattended));
+    QVERIFY(boxes_.isEmpty());
+    files.Heal();
+    QCOMPARE(ReadFileForTest(ReadSetting(keys::kRecoveryCopy)), QByteArray("old typed"));
+    QCOMPARE(ReadSetting(keys::kCurrentNotePath), Note("a.txt"));
+  }
+
+  void autosaveWritesAfterTypingStops() {
+    auto window = StartWithAnEdit();
+    QTimer* idle = window->autosave()->idleTimer();
+    QVERIFY(idle->isActive());
+    QCOMPARE(idle->interval(), 2000);
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old"));
+    window->autosave()->SaveNow();  // what the idle timer does when it runs out
+    QTRY_COMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed"));
+    QTRY_VERIFY(!window->editor()->document()->isModified());
+    QVERIFY(!window->autosave()->busy());
+    // The note is the program's own save now: choosing another note asks nothing.
+    TypeAtEnd(*window, "!");
+    Choose(*window, "b.txt");
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed!"));
+  }
+
+  void losingTheFocusSavesTheTempNote() {
+    auto window = Start();
+    QVERIFY(window->currentNotePath().isEmpty());
+    TypeAtEnd(*window, "scratch");
+    QEvent deactivated(QEvent::ActivationChange);
+    QApplication::sendEvent(window.get(), &deactivated);
+    QTRY_COMPARE(ReadFileForTest(TempNotePath()), QByteArray("scratch"));
+  }
+
+  // Autosave never writes what it should not: an unedited note, a note another program changed, and
+  // nothing at all once saving was stopped for good.
+  void autosaveLeavesAlone_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("unedited") << "unedited";
+    QTest::newRow("changed behind") << "changed behind";
+    QTest::newRow("saving stopped") << "saving stopped";
+  }
+  void autosaveLeavesAlone() {
+    QFETCH(QString, situation);
+    WriteFileForTest(Note("a.txt"), "old");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    auto window = Start();
+    const std::optional<FileStamp> before = StampOfFile(Note("a.txt"));
+    if (situation != "unedited") TypeAtEnd(*window, " typed");
+    if (situation == "changed behind") WriteFileForTest(Note("a.txt"), "theirs!");
+    if (situation == "saving stopped") StopSavingNotes();  // what "重置清空", a restore or a restart does
+    const QByteArray onDisk = ReadFileForTest(Note("a.txt"));
+    window->autosave()->SaveNow();
+    QVERIFY(!window->autosave()->busy());  // nothing was started
+    QCOMPARE(ReadFileForTest(Note("a.txt")), onDisk);
+    if (situation == "unedited") QCOMPARE(StampOfFile(Note("a.txt")), before);
+    if (situation == "changed behind")
+      QCOMPARE(window->statusPart(0)->text(), QStringLiteral("笔记已被其他程序修改，未自动保存"));
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  void aFailingAutosaveSaysSoOnce() {
+    auto window = StartWithAnEdit();
+    FailingFileSystem files;
+    files.Fail({FileCall::Write, ENOSPC, NotesFolderBytes()});
+    window->autosave()->SaveNow();
+    QTRY_COMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].contains("磁盘空间不足"), qPrintable(boxes_[0]));
+    TypeAtEnd(*window, "!");
+    window->autosave()->SaveNow();
+    QTRY_VERIFY(!window->autosave()->busy());
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY(window->editor()->document()->isModified());
+    files.Heal();
+    window->autosave()->SaveNow();
+    QTRY_COMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed!"));
+  }
+};
+
+QTEST_MAIN(NoteSavingTest)
+#include "tst_note_saving.moc"
