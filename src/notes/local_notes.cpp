@@ -99,8 +99,7 @@ bool LocalNotes::SaveSnapshot(SaveMode mode) {
         return false;
     }
   }
-  // The program's own folders come back when they were removed behind it; another folder does not.
-  if (currentPath_.isEmpty() || path.startsWith(LocalNotesFolder())) EnsureFolder(FolderPartOfPath(path));
+  EnsureSaveFolder();
   const WriteResult written =
       WriteFileAtomicWithResult(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   if (!written.ok()) {
@@ -111,6 +110,13 @@ bool LocalNotes::SaveSnapshot(SaveMode mode) {
   openedStamp_ = written.stamp;
   view_.MarkSaved();
   return true;
+}
+
+void LocalNotes::EnsureSaveFolder() const {
+  // The program's own folders come back when they were removed behind it; another folder does not.
+  const QString path = SavePath();
+  if (currentPath_.isEmpty() || path == TempNotePath() || path.startsWith(LocalNotesFolder()))
+    EnsureFolder(FolderPartOfPath(path));
 }
 
 bool LocalNotes::KeepRecoveryCopy(const QByteArray& bytes) {

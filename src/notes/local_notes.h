@@ -104,6 +104,8 @@ class LocalNotes {
   bool ChangedBehind() const;
   // False while the open note would not survive a save and the user has not said to overwrite it.
   bool mayOverwrite() const { return mayOverwrite_; }
+  // Creates the folder of SavePath() again when it is one of the program's own and was removed.
+  void EnsureSaveFolder() const;
   // A background save of SavePath() succeeded with this stamp.
   void NoteSavedAs(const FileStamp& stamp) { openedStamp_ = stamp; }
   // The last recovery copy written by an unattended save (empty: none).

@@ -47,7 +47,8 @@ void NoteAutosave::SaveNow() {
     emit changedBehind(path);
     return;
   }
-  // The only work on the GUI thread: one copy of the document's text.
+  notes_.EnsureSaveFolder();
+  // The only work on the GUI thread besides: one copy of the document's text.
   QString raw = editor_->document()->toRawText();
   auto encode = notes_.EncoderForSave();
   auto outcome = std::make_shared<Outcome>();
