@@ -26,6 +26,8 @@ class DriverView : public NoteView {
   void ShowNoteReadOnly(bool) override {}
   bool AskToEditNoteAnyway(const QString&) override { return true; }
   bool AskToOverwriteNote(const QString&) override { return true; }
+  void ReportSaveFailure(const QString&, const QString&) override {}
+  ChangedNoteChoice AskAboutChangedNote(const QString&) override { return ChangedNoteChoice::Overwrite; }
 };
 
 }  // namespace
