@@ -3,12 +3,15 @@
 //   the keystroke handler on a 20 MB note      vs  on a note of one character
 //   typing in a 20 MB note in the window       vs  in a bare QPlainTextEdit
 //   list 10,000 local notes ("本地模式")       vs  a bare directory read of the same folder
+//   autosave of a 20 MB note: the GUI thread's share (against one frame, 16.7 ms) and the worker's
 // Prints the ratio of each pair at the end.
 #include "app/settings/settings.h"
 #include "app/settings/settings_keys.h"
 #include "app/shell/folders.h"
 #include "http/text/codecs.h"
 #include "notes/main_window.h"
+#include "notes/note_autosave.h"
+#include "notes/note_files.h"
 #include "platform/file_io.h"
 
 #include <QAction>
@@ -179,6 +182,37 @@ void BM_BareDirectoryRead(benchmark::State& state) {
   }
 }
 
+// What the GUI thread spends when the idle timer starts a background save of an edited 20 MB note:
+// the check that the file is unchanged, one copy of the document, starting the worker. The worker's
+// own time (encoding and the atomic write) is measured apart.
+void BM_AutosaveGuiThreadBigNote(benchmark::State& state) {
+  WriteNote(LocalNotesFolder() + QStringLiteral("big.txt"), BigGbkNote());
+  WriteSetting(keys::kCurrentNotePath, LocalNotesFolder() + QStringLiteral("big.txt"));
+  MainWindow window;
+  window.RunStartup();
+  window.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.editor()->moveCursor(QTextCursor::End);
+    window.editor()->insertPlainText(QStringLiteral("x"));
+    state.ResumeTiming();
+    window.autosave()->SaveNow();
+    state.PauseTiming();
+    window.autosave()->Settle();
+    state.ResumeTiming();
+  }
+}
+
+void BM_AutosaveWorkerBigNote(benchmark::State& state) {
+  const QString raw = GbkToQString(std::string_view(BigGbkNote().constData(), BigGbkNote().size()))
+                          .replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+  const QString path = LocalNotesFolder() + QStringLiteral("worker.txt");
+  for (auto _ : state) {
+    const QByteArray bytes = EncodeNoteText(EditorTextFromRaw(raw));
+    WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+}
+
 BENCHMARK(BM_OpenBigNote)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_KeystrokeHandlerBigNote)->Unit(benchmark::kMicrosecond);
@@ -187,6 +221,8 @@ BENCHMARK(BM_TypingInWindowBigNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingInBareEditorBigNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListManyNotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDirectoryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveGuiThreadBigNote)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AutosaveWorkerBigNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Keeps each benchmark's time per iteration so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
