@@ -182,9 +182,10 @@ void BM_BareDirectoryRead(benchmark::State& state) {
   }
 }
 
-// What the GUI thread spends when the idle timer starts a background save of an edited 20 MB note:
-// the check that the file is unchanged, one copy of the document, starting the worker. The worker's
-// own time (encoding and the atomic write) is measured apart.
+// The longest the GUI thread is held when the idle timer starts a background save of an edited 20 MB
+// note: the check that the file is unchanged and the first slice of the copy of the document (the
+// other slices run in later turns of the event loop, each about as long). The worker's own time
+// (encoding and the atomic write) is measured apart.
 void BM_AutosaveGuiThreadBigNote(benchmark::State& state) {
   WriteNote(LocalNotesFolder() + QStringLiteral("big.txt"), BigGbkNote());
   WriteSetting(keys::kCurrentNotePath, LocalNotesFolder() + QStringLiteral("big.txt"));

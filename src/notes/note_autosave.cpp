@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -48,12 +49,44 @@ void NoteAutosave::SaveNow() {
     return;
   }
   notes_.EnsureSaveFolder();
-  // The only work on the GUI thread besides: one copy of the document's text.
-  QString raw = editor_->document()->toRawText();
+  copying_ = Copy{editor_->document()->begin(), QString(), path, edits_};
+  copying_->text.reserve(editor_->document()->characterCount());
+  CopySome();
+}
+
+// The document is copied a slice at a time between events, so a large note never holds up the GUI
+// thread for long; typing in between abandons the copy (the idle timer starts over).
+void NoteAutosave::CopySome() {
+  if (!copying_) return;
+  if (copying_->edit != edits_) {
+    copying_.reset();
+    return;
+  }
+  constexpr qsizetype kSliceChars = 512 * 1024;
+  qsizetype copied = 0;
+  QTextBlock block = copying_->next;
+  for (; block.isValid() && copied < kSliceChars; block = block.next()) {
+    const QString line = block.text();
+    copying_->text += line;
+    copying_->text += QLatin1Char('\n');
+    copied += line.size() + 1;
+  }
+  if (block.isValid()) {
+    copying_->next = block;
+    QTimer::singleShot(0, this, &NoteAutosave::CopySome);
+    return;
+  }
+  copying_->text.chop(1);  // blocks are separated, not ended, by a line break
+  Copy copy = std::move(*copying_);
+  copying_.reset();
+  StartWorker(std::move(copy.text), copy.path, copy.edit);
+}
+
+void NoteAutosave::StartWorker(QString raw, const QString& path, quint64 edit) {
   auto encode = notes_.EncoderForSave();
   auto outcome = std::make_shared<Outcome>();
   jobPath_ = path;
-  jobEdit_ = edits_;
+  jobEdit_ = edit;
   outcome_ = outcome;
   worker_ = std::thread([this, raw = std::move(raw), encode = std::move(encode), path, outcome]() mutable {
     const QByteArray bytes = encode(EditorTextFromRaw(std::move(raw)));
@@ -70,8 +103,12 @@ void NoteAutosave::SaveNow() {
   });
 }
 
-// Whoever settles goes on to save or replace the note itself and reports its own failure.
-void NoteAutosave::Settle() { Collect(/*report=*/false); }
+// Whoever settles goes on to save or replace the note itself and reports its own failure; a copy not
+// finished yet is not needed any more.
+void NoteAutosave::Settle() {
+  copying_.reset();
+  Collect(/*report=*/false);
+}
 
 void NoteAutosave::Collect(bool report) {
   if (!worker_.joinable()) return;

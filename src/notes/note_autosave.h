@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextBlock>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QPlainTextEdit;
@@ -18,8 +20,8 @@ class LocalNotes;
 QString EditorTextFromRaw(QString raw);
 
 // Saves the open local note in the background: a short while after typing stops and when asked (the
-// window lost the focus). The GUI thread only copies the document's text; encoding and the atomic
-// write run on a worker thread. A note that was not edited is never written, nor one that another
+// window lost the focus). The GUI thread only copies the document's text, in slices between events;
+// encoding and the atomic write run on a worker thread. A note that was not edited is never written, nor one that another
 // program changed since it was opened, nor one the user was not yet let overwrite (the next save in
 // the foreground asks about those), nor anything once saving was stopped for good. A failed save is reported once until a save succeeds again.
 //
@@ -39,7 +41,7 @@ class NoteAutosave : public QObject {
   // Starts a background save now when there is anything to save.
   void SaveNow();
   void Settle();
-  bool busy() const { return worker_.joinable(); }
+  bool busy() const { return copying_.has_value() || worker_.joinable(); }
   QTimer* idleTimer() const { return idle_; }
 
  signals:
@@ -53,6 +55,16 @@ class NoteAutosave : public QObject {
     bool skipped = false;  // saving was stopped while the job waited
   };
 
+  // Where the copy of the document stands between slices.
+  struct Copy {
+    QTextBlock next;
+    QString text;
+    QString path;
+    quint64 edit = 0;
+  };
+
+  void CopySome();
+  void StartWorker(QString raw, const QString& path, quint64 edit);
   void Collect(bool report);
 
   QPlainTextEdit* editor_;
@@ -64,5 +76,6 @@ class NoteAutosave : public QObject {
   quint64 jobEdit_ = 0;
   quint64 edits_ = 0;  // counts every change of the document's text
   std::shared_ptr<Outcome> outcome_;
+  std::optional<Copy> copying_;
   bool failing_ = false;
 };

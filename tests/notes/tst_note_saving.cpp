@@ -195,6 +195,24 @@ class NoteSavingTest : public QObject {
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed!"));
   }
 
+  // A note larger than one slice of the copy comes out whole, and typing while it is being copied
+  // abandons that copy instead of saving a text that is already old.
+  void aLargeNoteIsCopiedInSlices() {
+    QByteArray lines;
+    for (int i = 0; lines.size() < 1500000; ++i) lines += "line " + QByteArray::number(i) + "\r\n";
+    WriteFileForTest(Note("big.txt"), lines);
+    WriteSetting(keys::kCurrentNotePath, Note("big.txt"));
+    auto window = Start();
+    TypeAtEnd(*window, "end");
+    window->autosave()->SaveNow();
+    QVERIFY(window->autosave()->busy());  // the first slice only
+    TypeAtEnd(*window, "!");
+    QTRY_VERIFY(!window->autosave()->busy());
+    QCOMPARE(ReadFileForTest(Note("big.txt")), lines);
+    window->autosave()->SaveNow();
+    QTRY_COMPARE(ReadFileForTest(Note("big.txt")), lines + "end!");
+  }
+
   void losingTheFocusSavesTheTempNote() {
     auto window = Start();
     QVERIFY(window->currentNotePath().isEmpty());
