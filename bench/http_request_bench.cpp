@@ -4,7 +4,7 @@
 //
 //   ./build/http_request_bench            prints each benchmark, then the time ratios
 
-#include "http/request/request_api.h"
+#include "http/request_api.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

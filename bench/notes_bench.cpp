@@ -5,10 +5,10 @@
 //   list 10,000 local notes ("本地模式")       vs  a bare directory read of the same folder
 //   autosave of a 20 MB note: the GUI thread's share (against one frame, 16.7 ms) and the worker's
 // Prints the ratio of each pair at the end.
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/folders.h"
-#include "http/text/codecs.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "text/codecs.h"
 #include "notes/main_window.h"
 #include "notes/note_autosave.h"
 #include "notes/note_files.h"

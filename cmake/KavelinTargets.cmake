@@ -4,6 +4,8 @@ function(kavelin_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   file(GLOB resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  # A room's main.cpp is the executable's entry, built into the executable, not into the library.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources} ${headers} ${resources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -13,7 +13,7 @@ cd "$root"
 sources=(src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/script_engine_service.cpp
          src/platform/optional_module.cpp src/objects/script/json_engine_format.cpp
          src/objects/script/json_object.cpp src/objects/script/script_engine.cpp
-         src/objects/script/json_engine_encoder.cpp src/http/text/*.cpp)
+         src/objects/script/json_engine_encoder.cpp src/text/*.cpp)
 /usr/lib/qt6/libexec/moc -I src src/objects/script/json_engine_encoder.cpp -o "$build/json_engine_encoder.moc"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fPIC

@@ -8,7 +8,7 @@ seconds=${1:-60}
 cd "$root"
 "$root/scripts/install-deps.sh" extras
 
-for target in text:tests/http/text/fuzz restore:tests/backup/fuzz; do
+for target in text:tests/text/fuzz restore:tests/backup/fuzz; do
   name=${target%%:*} dir=${target#*:}
   build="$root/build-fuzz-$name"
   cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKAVELIN_FUZZ=ON >/dev/null

@@ -1,6 +1,6 @@
 #include "backup/backup_command.h"
 
-#include "app/shell/folders.h"
+#include "settings/folders.h"
 #include "backup/backup_format.h"
 #include "backup/backup_report.h"
 #include "backup/backup_writer.h"

@@ -1,6 +1,6 @@
 #include "backup/backup_progress_window.h"
 
-#include "app/shell/message_boxes.h"
+#include "shell/message_boxes.h"
 #include "backup/backup_report.h"
 
 #include <QProgressDialog>

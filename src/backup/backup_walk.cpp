@@ -1,7 +1,7 @@
 #include "backup/backup_walk.h"
 
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 #include <QFile>
 #include <QStringList>

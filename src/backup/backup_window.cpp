@@ -1,7 +1,7 @@
 #include "backup/backup_window.h"
 
-#include "app/appearance/transparency.h"
-#include "app/shell/folders.h"
+#include "appearance/transparency.h"
+#include "settings/folders.h"
 #include "backup/backup_progress_window.h"
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"

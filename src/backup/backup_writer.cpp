@@ -1,6 +1,6 @@
 #include "backup/backup_writer.h"
 
-#include "app/shell/folders.h"
+#include "settings/folders.h"
 #include "backup/backup_format.h"
 #include "backup/conveyor.h"
 #include "backup/rc4.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/backup_walk.h"
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <QDateTime>
 #include <QString>

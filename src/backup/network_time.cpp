@@ -1,8 +1,8 @@
 #include "backup/network_time.h"
 
-#include "http/request/request_com.h"
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "http/request_com.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "backup/restore.h"
 
-#include "app/shell/folders.h"
+#include "settings/folders.h"
 #include "backup/conveyor.h"
 #include "backup/rc4.h"
 #include "backup/restore_folders.h"

@@ -2,7 +2,7 @@
 
 #include "backup/backup_format.h"
 #include "backup/restore_paths.h"
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <QString>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "backup/dropped_file.h"
 #include "backup/restore.h"
 #include "backup/restore_plan.h"
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "backup/window_restore.h"
 
-#include "app/shell/message_boxes.h"
-#include "app/shell/note_saving_switch.h"
+#include "shell/message_boxes.h"
+#include "shell/note_saving_switch.h"
 #include "backup/progress_task.h"
 #include "backup/restore_confirmation.h"
 #include "backup/restore_plan.h"

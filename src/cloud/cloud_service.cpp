@@ -1,8 +1,8 @@
 #include "cloud/cloud_service.h"
 
-#include "http/request/request_api.h"
-#include "http/request/request_com.h"
-#include "http/text/codecs.h"
+#include "http/request_api.h"
+#include "http/request_com.h"
+#include "text/codecs.h"
 #include "objects/name_value_list.h"
 
 #include <QByteArray>

@@ -1,10 +1,10 @@
 #include "cloud/cloud_session.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/message_boxes.h"
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "shell/message_boxes.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "extras/music_player.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
 #include "extras/media_player.h"
 #include "extras/online_services.h"
-#include "http/request/request_com.h"
-#include "http/text/codecs.h"
+#include "http/request_com.h"
+#include "text/codecs.h"
 #include "objects/regex_object.h"
 #include "platform/file_io.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 // Base addresses of the outside services the extras talk to ("scheme://host[:port]", no trailing
 // "/"). Each has a default and an environment variable that replaces it.

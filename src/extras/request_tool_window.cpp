@@ -1,9 +1,9 @@
 #include "extras/request_tool_window.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "http/request/tool_request.h"
-#include "http/text/codecs.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "http/tool_request.h"
+#include "text/codecs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "extras/translation.h"
 
 #include "extras/online_services.h"
-#include "http/request/request_com.h"
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "http/request_com.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 #include "objects/name_value_list.h"
 
 

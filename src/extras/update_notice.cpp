@@ -1,10 +1,10 @@
 #include "extras/update_notice.h"
 
-#include "app/shell/message_boxes.h"
+#include "shell/message_boxes.h"
 #include "extras/online_services.h"
-#include "http/request/request_com.h"
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "http/request_com.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 #include "objects/script_engine_service.h"
 #include "platform/program_end.h"
 

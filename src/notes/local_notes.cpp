@@ -1,7 +1,7 @@
 #include "notes/local_notes.h"
 
-#include "app/shell/folders.h"
-#include "app/shell/note_saving_switch.h"
+#include "settings/folders.h"
+#include "shell/note_saving_switch.h"
 #include "notes/note_files.h"
 #include "notes/recovery_copy.h"
 #include "platform/file_io.h"

@@ -1,6 +1,6 @@
 #include "notes/note_autosave.h"
 
-#include "app/shell/note_saving_switch.h"
+#include "shell/note_saving_switch.h"
 #include "notes/local_notes.h"
 
 #include <QMetaObject>

@@ -1,9 +1,9 @@
 #include "notes/recovery_copy.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/folders.h"
-#include "http/text/codecs.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "text/codecs.h"
 #include "notes/note_files.h"
 #include "platform/file_io.h"
 

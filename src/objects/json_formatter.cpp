@@ -1,6 +1,6 @@
 #include "objects/json_formatter.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "objects/json_encoder.h"
 #include "objects/script_engine_service.h"
 

@@ -1,7 +1,7 @@
 #include "objects/name_value_list.h"
 
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 #include <algorithm>
 

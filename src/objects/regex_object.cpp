@@ -1,7 +1,7 @@
 #include "objects/regex_object.h"
 
-#include "http/text/codecs.h"
-#include "http/text/text_helpers.h"
+#include "text/codecs.h"
+#include "text/text_helpers.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

@@ -5,7 +5,7 @@
 // session uses now and then: it lives in the module "script_engine", loaded when first asked
 // (objects/script_engine_service.h). Only Qt and standard types cross this line, and nothing throws
 // across it.
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <QString>
 

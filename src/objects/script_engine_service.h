@@ -3,7 +3,7 @@
 // What the program asks of the script engine. The engine lives in a module loaded the first time one
 // of these is called (objects/script_engine_module.h); when the module cannot be loaded each gives
 // its neutral value. Callable from any thread; each call uses an engine of its own.
-#include "http/text/runtime_text.h"
+#include "text/runtime_text.h"
 
 #include <QString>
 #include <optional>

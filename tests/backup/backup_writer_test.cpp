@@ -1,11 +1,11 @@
-#include "app/shell/folders.h"
+#include "settings/folders.h"
 #include "backup/backup_walk.h"
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"
 #include "backup/staged_file.h"
 #include "backup/rc4.h"
 #include "backup_test_support.h"
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "platform/special_folders.h"
 #include "support/temp_home.h"
 

@@ -1,5 +1,5 @@
 #include "backup/restore_paths.h"
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The backup window, driven as the user drives it: opened from the main window, folders dropped on
 // its text box.
-#include "app/shell/message_boxes.h"
+#include "shell/message_boxes.h"
 #include "backup/background_backups.h"
 #include "backup/backup_window.h"
 #include "backup/rc4.h"

@@ -2,9 +2,9 @@
 
 // Small helpers shared by the cloud tests.
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/message_boxes.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "shell/message_boxes.h"
 #include "support/scoped_environment.h"
 
 #include <QByteArray>

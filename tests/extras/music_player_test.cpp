@@ -1,9 +1,9 @@
 #include "extras/music_player.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
 #include "extras/music_test_support.h"
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 

@@ -1,5 +1,5 @@
 #include "extras/request_tool_window.h"
-#include "http/request/request_api.h"
+#include "http/request_api.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 

@@ -1,8 +1,8 @@
 #include "extras/update_notice.h"
 
-#include "app/shell/message_boxes.h"
+#include "shell/message_boxes.h"
 #include "extras/music_test_support.h"
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>

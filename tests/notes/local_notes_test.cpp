@@ -1,9 +1,9 @@
 #include "notes/local_notes.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/folders.h"
-#include "app/shell/note_saving_switch.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "shell/note_saving_switch.h"
 #include "support/failing_file_system.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"

@@ -1,6 +1,6 @@
 #include "notes/note_files.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "support/temp_home.h"
 
 #include <QDir>

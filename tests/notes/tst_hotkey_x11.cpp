@@ -1,6 +1,6 @@
 // Shift+Q on a real X server: the program re-runs itself under `xvfb-run -a` and presses keys with
 // xdotool. Without Xvfb or xdotool on the machine it reports a skip.
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 #include "notes/main_window.h"
 #include "platform/hotkey.h"
 #include "support/temp_home.h"

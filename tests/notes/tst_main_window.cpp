@@ -1,10 +1,10 @@
 // The main window driven as a user would: the note list, the editor, the menus and the start-up and
 // closing steps, offscreen, in a temporary home. No feature is wired; hooks are filled per test.
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/folders.h"
-#include "app/shell/message_boxes.h"
-#include "app/shell/restart.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "shell/message_boxes.h"
+#include "shell/restart.h"
 #include "notes/main_window.h"
 #include "notes/note_dialogs.h"
 #include "notes/translation_window.h"

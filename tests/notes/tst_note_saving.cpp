@@ -1,11 +1,11 @@
 // Saving notes through the real main window: a save that fails stops what would replace the editor,
 // closing with an unsaved note, the recovery copy, and the background save after typing. Disk faults
 // come from the failing file system; message boxes are answered by the test.
-#include "app/settings/settings.h"
-#include "app/settings/settings_keys.h"
-#include "app/shell/folders.h"
-#include "app/shell/message_boxes.h"
-#include "app/shell/note_saving_switch.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "shell/message_boxes.h"
+#include "shell/note_saving_switch.h"
 #include "notes/main_window.h"
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"

@@ -1,6 +1,6 @@
 #include "objects/regex_object.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "objects/script/script_host.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 #include "objects/script/script_engine.h"
 
 #include <QCoreApplication>

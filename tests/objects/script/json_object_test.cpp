@@ -1,6 +1,6 @@
 #include "objects/script/json_object.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "objects/script/json_script_object.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "objects/script/script_host.h"
 
-#include "http/text/codecs.h"
+#include "text/codecs.h"
 
 #include <QJSEngine>
 #include <gtest/gtest.h>

@@ -1,0 +1,83 @@
+#include "appearance/background_window.h"
+
+#include "appearance/transparency.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "platform/file_io.h"
+
+#include <QAction>
+#include <QPaintEvent>
+#include <QPainter>
+
+BackgroundWindow::BackgroundWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setObjectName(QStringLiteral("backgroundWindow"));
+}
+
+bool BackgroundWindow::SetPictureBytes(const QByteArray& bytes) {
+  QPixmap picture;
+  if (!bytes.isEmpty()) picture.loadFromData(bytes);
+  picture_ = picture;
+  update();
+  return hasPicture();
+}
+
+bool BackgroundWindow::LoadPictureFile(const QString& path) {
+  std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : ReadWholeFile(path);
+  return SetPictureBytes(bytes.value_or(QByteArray()));
+}
+
+void BackgroundWindow::FollowWindow(const QWidget* window) {
+  if (!window) return;
+  // The client area in screen coordinates, whether or not the window has a frame.
+  setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+}
+
+void BackgroundWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().window());
+  if (picture_.isNull()) return;
+  // Cover the whole window, keep the picture's proportions and centre what is cut off.
+  QSize scaled = picture_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+  QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(target, picture_);
+}
+
+BackgroundWindow* CreateBackgroundWindow(QWidget* mainWindow) {
+  auto* window = new BackgroundWindow(mainWindow);
+  SetWindowAlpha(window, StoredBackgroundOpacity(), true);
+  window->FollowWindow(mainWindow);
+  LoadStoredBackgroundPicture(window);
+  return window;
+}
+
+bool LoadStoredBackgroundPicture(BackgroundWindow* window) {
+  if (!window) return false;
+  return window->LoadPictureFile(ReadSetting(keys::kBackgroundImage));
+}
+
+void ApplyStoredBackgroundShown(QAction* item, QWidget* backgroundWindow) {
+  bool shown = SettingToBool(ReadSetting(keys::kBackgroundShown, BoolSetting(false)));
+  if (item) {
+    item->setCheckable(true);
+    if (shown) item->setChecked(true);
+    shown = item->isChecked();
+  }
+  if (backgroundWindow) backgroundWindow->setVisible(shown);
+}
+
+void SetBackgroundWindowShown(QAction* item, QWidget* backgroundWindow, bool shown) {
+  if (item) {
+    item->setCheckable(true);
+    item->setChecked(shown);
+  }
+  if (backgroundWindow) backgroundWindow->setVisible(shown);
+  WriteSetting(keys::kBackgroundShown, BoolSetting(shown));
+}
+
+void ToggleBackgroundWindow(QAction* item, QWidget* backgroundWindow) {
+  SetBackgroundWindowShown(item, backgroundWindow, !(item && item->isChecked()));
+}

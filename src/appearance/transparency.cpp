@@ -1,0 +1,32 @@
+#include "appearance/transparency.h"
+
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+
+#include <QWidget>
+#include <algorithm>
+
+void SetWindowAlpha(QWidget* window, int alpha, bool clickThrough) {
+  if (!window) return;
+  alpha = std::clamp(alpha, 0, 255);
+  bool passesInput = window->windowFlags().testFlag(Qt::WindowTransparentForInput);
+  if (passesInput != clickThrough) {
+    // Changing a window flag hides the window; bring it back as it was.
+    bool wasVisible = window->isVisible();
+    window->setWindowFlag(Qt::WindowTransparentForInput, clickThrough);
+    if (wasVisible) window->show();
+  }
+  window->setWindowOpacity(alpha / 255.0);
+}
+
+int StoredWindowOpacity() {
+  int alpha = SettingToInt(ReadColourSetting(keys::kWindowOpacity));
+  return alpha < 10 ? 225 : std::min(alpha, 255);
+}
+
+int StoredBackgroundOpacity() {
+  int alpha = SettingToInt(ReadColourSetting(keys::kBackgroundOpacity));
+  return alpha < 5 ? 30 : std::min(alpha, 255);
+}
+
+void ApplyTransparency(QWidget* window) { SetWindowAlpha(window, StoredWindowOpacity(), false); }

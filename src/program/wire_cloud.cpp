@@ -1,0 +1,72 @@
+#include "program/feature_wiring.h"
+
+#include "cloud/cloud_commands.h"
+#include "cloud/cloud_listing.h"
+#include "cloud/cloud_session.h"
+#include "cloud/mailbox_window.h"
+#include "notes/main_window.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTreeWidget>
+
+// Cloud notes: the session from the mailbox window, the list refresh, and the upload, overwrite and
+// delete commands on the window's note list and editor.
+void WireCloud(MainWindow& window) {
+  MainWindow* main = &window;
+  auto* refresher = new CloudListRefresher(
+      window.noteList(), [main] { return main->noteMode() == NoteMode::Cloud; }, main);
+  const std::function<void()> refresh = [refresher] { refresher->Refresh(); };
+
+  // Entering cloud mode loads the session; an incomplete one still gets a refresh, which clears the
+  // list and finds no notes.
+  window.hooks().enterCloudMode = [main, refresh] {
+    if (!LoadCloudSession(main, refresh)) refresh();
+  };
+
+  auto connectItem = [main](const char* caption, std::function<void()> action) {
+    if (QAction* item = main->MenuItem(QString::fromUtf8(caption)))
+      QObject::connect(item, &QAction::triggered, main, [action = std::move(action)] { action(); });
+  };
+  // Text sent to the cloud in cloud mode is no longer text typed since the cloud note was shown: leaving
+  // the note does not ask about it again. (A local note's edits still wait for their local save.)
+  auto sentFromCloudMode = [main] {
+    if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
+  };
+  connectItem("刷新列表", refresh);
+  connectItem("上传笔记", [main, refresh, sentFromCloudMode] {
+    UploadNote(main->EditorText(), refresh);
+    sentFromCloudMode();
+  });
+  connectItem("更新当前", [main, refresh, sentFromCloudMode] {
+    UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
+    sentFromCloudMode();
+  });
+  // Leaving a cloud note with typed text, the user chose to keep it.
+  window.hooks().keepCloudEdits = [refresh](const QString& text, const QString& id) {
+    if (id.isEmpty())
+      UploadNote(text, refresh);
+    else
+      UpdateCurrentNote(text, id, refresh);
+  };
+  connectItem("删除笔记", [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
+
+  // "打开邮箱": one mailbox window, made on first use and shown again afterwards, so the signed-in
+  // page stays.
+  auto mailbox = std::make_shared<QPointer<MailboxWindow>>();
+  connectItem("打开邮箱", [main, refresh, mailbox] {
+    if (!*mailbox) {
+      auto* created = new MailboxWindow(main);
+      *mailbox = created;
+      QObject::connect(created, &MailboxWindow::navigationFinished, main,
+                       [main, refresh](const QString& address, const QString& cookie) {
+                         CaptureCloudSession(address, cookie, main, refresh);
+                       });
+      if (main->hooks().applyTransparency) main->hooks().applyTransparency(created);
+    }
+    (*mailbox)->show();
+    (*mailbox)->raise();
+    (*mailbox)->activateWindow();
+  });
+}

@@ -1,0 +1,17 @@
+#include "program/feature_wiring.h"
+
+#include "extras/translation.h"
+#include "text/codecs.h"
+#include "notes/main_window.h"
+#include "notes/translation_window.h"
+
+#include <QAction>
+
+void WireTranslation(MainWindow& window) {
+  QObject::connect(window.MenuItem(QStringLiteral("翻译选中")), &QAction::triggered, &window, [&window] {
+    TranslationWindow* output = window.OpenTranslationWindow();
+    const RuntimeText translation = Translate(QStringToGbk(window.SelectedEditorText()));
+    output->SetText(TranslationOutput(translation));
+    window.DockSideWindows();
+  });
+}

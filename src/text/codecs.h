@@ -1,0 +1,45 @@
+#pragma once
+
+#include "text/runtime_text.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Conversions between the program's GBK texts and the encodings on the wire, in the engines and in
+// the widgets. None of them fails: what a target charset cannot hold becomes '?', and bytes that are
+// not valid in the source charset become '?' as well.
+
+// UTF-16LE code units followed by one zero unit; empty for an empty text.
+RuntimeBytes GbkToUtf16(std::string_view gbk);
+// Decodes UTF-16LE (an odd last byte is ignored; the text ends at the first zero unit).
+RuntimeText Utf16ToGbk(std::string_view utf16le);
+RuntimeBytes GbkToUtf8(std::string_view gbk);
+// The input ends at its first zero byte.
+RuntimeText Utf8ToGbk(std::string_view utf8);
+
+// Form-style URL encoding: every byte becomes "%XX" (upper-case hex) and a space "+"; zero bytes are
+// dropped. keepUnreserved keeps A-Z a-z 0-9 and - . _ ' ( ) * as they are; asUtf8 encodes the UTF-8
+// bytes of the text instead of its GBK bytes.
+RuntimeText UrlEncode(std::string_view text, bool keepUnreserved = false, bool asUtf8 = false);
+// Standard Base64 with "=" padding and no line breaks.
+RuntimeText Base64Encode(std::string_view bytes);
+// Decodes bytes in the charset named `from` and encodes them in `to` (any name iconv knows), then drops
+// `skip` bytes from the front. Empty names mean "UTF-8" and "GBK"; "gb2312" is read as GBK and
+// "unicode" means UTF-16LE. No byte order mark is written. Bytes invalid in `from` and characters `to`
+// cannot hold each become one '?'. An unknown charset gives empty bytes.
+RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from = "UTF-8",
+                            std::string_view to = "GBK", int skip = 0);
+
+// The edges to Qt: widgets and file names travel as QString.
+// Unlike the RuntimeText conversions these keep zero bytes: the whole input is converted.
+QString GbkToQString(std::string_view gbk);
+// The same, and for every UTF-16 unit of the result the byte offset in `gbk` where its character
+// begins, followed by one entry holding gbk.size() (so a span of units maps to a span of bytes).
+QString GbkToQString(std::string_view gbk, std::vector<uint32_t>* unitOffsets);
+RuntimeText QStringToGbk(const QString& text);
+RuntimeText QStringToGbk(QStringView text);
+// True when every character of the text has a GBK form, so QStringToGbk loses nothing.
+bool GbkCanHold(const QString& text);

@@ -1,0 +1,143 @@
+// Termination signals sent to the real program on a real X server: the program re-runs itself under
+// `xvfb-run -a`, starts `kavelin` with a temporary home, types with xdotool and sends SIGTERM. Typing
+// is known to have arrived when the program offers the selected text as the X primary selection.
+// Without Xvfb or xdotool on the machine it reports a skip.
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "settings/folders.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+constexpr char kInsideVariable[] = "KAVELIN_EXIT_SIGNALS_TEST_UNDER_XVFB";
+
+bool Xdotool(const QStringList& arguments, QByteArray* out = nullptr) {
+  QProcess run;
+  run.start(QStringLiteral("xdotool"), arguments);
+  if (!run.waitForFinished(120000) || run.exitCode() != 0) return false;
+  if (out) *out = run.readAllStandardOutput().trimmed();
+  return true;
+}
+
+// The program under test, started in the current (temporary) home on the X server.
+class RunningKavelin {
+ public:
+  RunningKavelin() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KAVELIN_NO_UPDATE_CHECK"), QStringLiteral("1"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../kavelin"), QStringList());
+  }
+  ~RunningKavelin() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+
+  // Waits for the main window, then clicks into the editor, which takes the keyboard.
+  bool FocusEditor() {
+    if (!process_.waitForStarted()) return false;
+    QByteArray window;
+    if (!Xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(process_.processId()), "--name",
+                  "^Kavelin$"},
+                 &window))
+      return false;
+    window = window.split('\n').first();
+    return Xdotool({"windowfocus", "--sync", window}) &&
+           Xdotool({"mousemove", "--window", window, "600", "300", "click", "1"});
+  }
+
+  void Signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+};
+
+QString PrimarySelection() { return QGuiApplication::clipboard()->text(QClipboard::Selection); }
+
+}  // namespace
+
+class ExitSignalsX11Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Text typed into the temp note and never saved by a switch is in the file after SIGTERM, and the
+  // program ends normally.
+  void sigtermSavesTheTypedText() {
+    TempHome home;
+    RunningKavelin kavelin;
+    QVERIFY(kavelin.FocusEditor());
+    QVERIFY(Xdotool({"type", "--delay", "30", "kept after kill"}));
+    QVERIFY(Xdotool({"key", "shift+Home"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PrimarySelection(), QStringLiteral("kept after kill"), 60000);
+    kavelin.Signal(SIGTERM);
+    QVERIFY(kavelin.process().waitForFinished(120000));
+    QCOMPARE(kavelin.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kavelin.process().exitCode(), 0);
+    QCOMPARE(ReadFileForTest(TempNotePath()), QByteArray("kept after kill"));
+    QCOMPARE(ReadSetting(keys::kCurrentNotePath), TempNotePath());
+  }
+
+  // SIGTERM, and another while the 20 MB note is being written: the file holds the new bytes whole.
+  void sigtermDuringTheSaveOfALargeNoteKeepsItWhole() {
+    TempHome home;
+    QByteArray old;
+    old.reserve(21 * 1024 * 1024);
+    for (int line = 0; old.size() < 20 * 1024 * 1024; ++line)
+      old += "line " + QByteArray::number(line) + " of a large note, written to be saved whole\r\n";
+    const QString path = LocalNotesFolder() + QStringLiteral("large.txt");
+    WriteFileForTest(path, old);
+    WriteSetting(keys::kCurrentNotePath, path);
+
+    RunningKavelin kavelin;
+    QVERIFY(kavelin.FocusEditor());
+    QVERIFY(Xdotool({"key", "ctrl+Home", "X", "shift+Home"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PrimarySelection(), QStringLiteral("X"), 120000);
+    kavelin.Signal(SIGTERM);
+    kavelin.Signal(SIGTERM);
+    QVERIFY(kavelin.process().waitForFinished(120000));
+    // The second signal may come after the program put the default handling back on its way out;
+    // whatever the exit, the note is the new text, whole.
+    const QByteArray saved = ReadFileForTest(path);
+    QCOMPARE(saved.size(), old.size() + 1);
+    QVERIFY(saved == "X" + old);
+  }
+};
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet(kInsideVariable)) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+      std::printf("SKIP: xvfb-run or xdotool is missing\n");
+      return 0;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList arguments{QStringLiteral("-a"), QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    run.start(xvfbRun, arguments);
+    if (!run.waitForFinished(600000)) return 1;
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+  }
+  QApplication app(argc, argv);
+  ExitSignalsX11Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_exit_signals_x11.moc"
