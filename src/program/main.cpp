@@ -1,25 +1,44 @@
-#include "program/command_line.h"
-#include "program/program.h"
-#include "platform/font_setup_warmup.h"
+// The program's entry: a small launcher that links no Qt. It answers --version and --help itself
+// and hands everything else to a module, so each command loads only the libraries it uses and the
+// window's libraries are loaded only when the window starts.
+#include "program/launcher/command_words.h"
+#include "program/launcher/module_loader.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <unistd.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using ModuleEntry = int (*)(int, char**);
+
+int RunModule(const std::string& module, const char* symbol, int argc, char** argv) {
+  std::string error;
+  auto entry = reinterpret_cast<ModuleEntry>(LoadModuleFunction(module, symbol, &error));
+  if (!entry) {
+    std::fprintf(stderr, "kavelin: %s\n", error.c_str());
+    return 1;
+  }
+  return entry(argc, argv);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (IsCommandLineInvocation(argc, argv)) {
-    // The script engine needs an application object, even without a window.
-    QCoreApplication app(argc, argv);
-    return RunCommandLine(QCoreApplication::arguments()).value_or(1);
+  const LauncherAction action = DecideLauncherAction(argc, argv);
+  switch (action.kind) {
+    case LauncherAction::Kind::Version:
+      std::fputs(kVersionText, stdout);
+      return 0;
+    case LauncherAction::Kind::Help:
+      std::fputs(kUsageText, stdout);
+      return 0;
+    case LauncherAction::Kind::Unknown:
+      std::fprintf(stderr, "kavelin: unknown command '%s'\n%s", argv[1], kUsageText);
+      return 2;
+    case LauncherAction::Kind::Command:
+      return RunModule(action.module, kCommandEntrySymbol, argc, argv);
+    case LauncherAction::Kind::Window:
+      break;
   }
-  // The browser view refuses to start as root unless its sandbox is off.
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  // Qt::AA_ShareOpenGLContexts is deliberately not set here: it would make Qt create an OpenGL
-  // context with the application (tens of milliseconds on X11) for the browser view, which most
-  // sessions never open. The mailbox window shares contexts when it is first made.
-  FontSetupWarmUp fontSetup;
-  QApplication app(argc, argv);
-  fontSetup.Wait();
-  QApplication::setApplicationName(QStringLiteral("Kavelin"));
-  return RunMainWindow();
+  return RunModule(action.module, kWindowEntrySymbol, argc, argv);
 }

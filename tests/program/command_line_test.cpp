@@ -1,4 +1,5 @@
-#include "program/command_line.h"
+#include "program/launcher/command_words.h"
+#include "program/launcher/module_loader.h"
 
 #include "support/run_kavelin.h"
 
@@ -20,8 +21,77 @@ TEST(CommandLine, VersionHelpAndUnknownNeedNoDisplay) {
   EXPECT_TRUE(unknown.out.isEmpty());
 }
 
-TEST(CommandLine, NoArgumentsMeansTheWindow) {
-  EXPECT_FALSE(RunCommandLine({"kavelin"}).has_value());
+// The dynamic loader's own account (LD_DEBUG=files) of every library the process loads.
+QByteArray LoadedLibraries(const QStringList& arguments, const QByteArray& stdinBytes = {}) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LD_DEBUG", "files");
+  return RunKavelin(arguments, stdinBytes, env).err;
+}
+
+TEST(CommandLine, WordsTheLauncherAnswersLoadNoQt) {
+  for (const QStringList& arguments : {QStringList{"--version"}, {"--help"}, {"frobnicate"}}) {
+    const QByteArray loaded = LoadedLibraries(arguments);
+    EXPECT_TRUE(loaded.contains("file=libstdc++")) << "LD_DEBUG gave no account:\n" << loaded.constData();
+    EXPECT_FALSE(loaded.contains("libQt6")) << arguments.join(' ').toStdString();
+  }
+}
+
+TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
+  struct Case {
+    QStringList arguments;
+    QByteArray input;
+  };
+  const Case cases[] = {
+      {{"format-json"}, "{\"a\": [1, 2]}"},
+      {{"regex", "-g", "b+"}, "abba"},
+      {{"request", "http://127.0.0.1:1/"}, {}},
+  };
+  for (const Case& c : cases) {
+    const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
+    EXPECT_TRUE(loaded.contains("file=libQt6Core")) << c.arguments.join(' ').toStdString();
+    for (const char* library : {"libQt6Widgets", "libQt6Gui", "libxcb.so", "libX11"}) {
+      EXPECT_FALSE(loaded.contains(library)) << c.arguments.join(' ').toStdString() << " loads " << library;
+    }
+  }
+}
+
+TEST(CommandLine, EachWordGoesToItsOwnModule) {
+  using Kind = LauncherAction::Kind;
+  struct Case {
+    std::vector<const char*> argv;
+    Kind kind;
+    std::string module;
+  };
+  const Case cases[] = {
+      {{"kavelin"}, Kind::Window, "window"},
+      {{"kavelin", "--version"}, Kind::Version, ""},
+      {{"kavelin", "--help"}, Kind::Help, ""},
+      {{"kavelin", "-h"}, Kind::Help, ""},
+      {{"kavelin", "request", "http://x/"}, Kind::Command, "request_command"},
+      {{"kavelin", "backup"}, Kind::Command, "backup_command"},
+      {{"kavelin", "restore", "--list", "f"}, Kind::Command, "backup_command"},
+      {{"kavelin", "format-json"}, Kind::Command, "format_json_command"},
+      {{"kavelin", "regex", "a"}, Kind::Command, "regex_command"},
+      // Words are matched whole and case by case; options come after the word.
+      {{"kavelin", "Request"}, Kind::Unknown, ""},
+      {{"kavelin", "regexp"}, Kind::Unknown, ""},
+      {{"kavelin", "-i", "regex"}, Kind::Unknown, ""},
+      {{"kavelin", ""}, Kind::Unknown, ""},
+  };
+  for (const Case& c : cases) {
+    const LauncherAction action = DecideLauncherAction(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(action.kind, c.kind) << c.argv.back();
+    EXPECT_EQ(action.module, c.module) << c.argv.back();
+  }
+}
+
+TEST(CommandLine, MissingModuleSaysWhichAndWhere) {
+  std::string error;
+  EXPECT_EQ(LoadModuleFunction("no_such_module", kCommandEntrySymbol, &error), nullptr);
+  EXPECT_NE(error.find("kavelin_no_such_module.so was not found in "), std::string::npos) << error;
+  for (const std::string& folder : LauncherModuleFolders()) {
+    EXPECT_NE(error.find(folder), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "program/launcher/command_words.h"
+
+#include <cstring>
+
+namespace {
+
+struct CommandWord {
+  const char* word;
+  const char* module;
+};
+
+// Each command lives in a module of its own, linking only the libraries that command uses.
+constexpr CommandWord kCommandWords[] = {
+    {"request", "request_command"},
+    {"backup", "backup_command"},
+    {"restore", "backup_command"},
+    {"format-json", "format_json_command"},
+    {"regex", "regex_command"},
+};
+
+}  // namespace
+
+const char kVersionText[] = "Kavelin 0.7x\n";
+
+const char kUsageText[] =
+    "usage: kavelin                      open the notes window\n"
+    "       kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i]\n"
+    "       kavelin backup [DIR]         back up the data folder, or DIR\n"
+    "       kavelin restore [--to DIR] [--yes] [--quiet] FILE   write the files of a backup back\n"
+    "       kavelin restore --list FILE  list the records of a backup\n"
+    "       kavelin format-json [FILE]   format JSON from FILE or standard input\n"
+    "       kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n"
+    "       kavelin --version | --help\n";
+
+const char kCommandEntrySymbol[] = "kavelin_run_command";
+const char kWindowEntrySymbol[] = "kavelin_run_window";
+
+LauncherAction DecideLauncherAction(int argc, const char* const* argv) {
+  using Kind = LauncherAction::Kind;
+  if (argc < 2) return {Kind::Window, "window"};
+  const char* word = argv[1];
+  if (std::strcmp(word, "--version") == 0) return {Kind::Version, {}};
+  if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) return {Kind::Help, {}};
+  for (const CommandWord& command : kCommandWords) {
+    if (std::strcmp(word, command.word) == 0) return {Kind::Command, command.module};
+  }
+  return {Kind::Unknown, {}};
+}

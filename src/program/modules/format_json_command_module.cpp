@@ -1,0 +1,8 @@
+#include "objects/format_json_command.h"
+#include "program/modules/command_module_entry.h"
+
+namespace {
+CommandFunction Choose(const QString&) { return RunFormatJsonCommand; }
+}  // namespace
+
+KAVELIN_COMMAND_MODULE_ENTRY(Choose)

@@ -1,0 +1,8 @@
+#include "http/request_command.h"
+#include "program/modules/command_module_entry.h"
+
+namespace {
+CommandFunction Choose(const QString&) { return RunRequestCommand; }
+}  // namespace
+
+KAVELIN_COMMAND_MODULE_ENTRY(Choose)
