@@ -31,7 +31,7 @@ QByteArray LoadedLibraries(const QStringList& arguments, const QByteArray& stdin
 TEST(CommandLine, WordsTheLauncherAnswersLoadNoQt) {
   for (const QStringList& arguments : {QStringList{"--version"}, {"--help"}, {"frobnicate"}}) {
     const QByteArray loaded = LoadedLibraries(arguments);
-    EXPECT_TRUE(loaded.contains("file=libstdc++")) << "LD_DEBUG gave no account:\n" << loaded.constData();
+    EXPECT_TRUE(loaded.contains("file=libc.so")) << "LD_DEBUG gave no account:\n" << loaded.constData();
     EXPECT_FALSE(loaded.contains("libQt6")) << arguments.join(' ').toStdString();
   }
 }
