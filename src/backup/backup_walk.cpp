@@ -1,5 +1,6 @@
 #include "backup/backup_walk.h"
 
+#include "platform/folder_listing.h"
 #include "text/codecs.h"
 #include "text/text_helpers.h"
 
@@ -7,10 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,37 +16,6 @@ namespace {
 bool StorableName(std::string_view name) {
   RuntimeText gbk = Utf8ToGbk(name);
   return GbkToUtf8(gbk) == name;
-}
-
-struct FolderEntries {
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-  int error = 0;  // errno when the folder could not be opened
-};
-
-// Reads one folder; entries are sorted so that a backup of the same tree is always the same bytes.
-FolderEntries ReadFolder(const std::string& path) {
-  FolderEntries entries;
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) {
-    entries.error = errno;
-    return entries;
-  }
-  int dirFd = ::dirfd(dir);
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat info;
-      isFolder = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-    }
-    (isFolder ? entries.folders : entries.files).emplace_back(name);
-  }
-  ::closedir(dir);
-  std::sort(entries.files.begin(), entries.files.end());
-  std::sort(entries.folders.begin(), entries.folders.end());
-  return entries;
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
@@ -100,7 +67,7 @@ BackupFileList ListBackupFiles(const QString& root, const QString& masks, const 
   };
   std::vector<Frame> stack;
   auto enter = [&](std::string relative) {
-    FolderEntries entries = ReadFolder(list.rootNative_ + relative);
+    FolderEntries entries = ReadFolderEntries(list.rootNative_ + relative, FolderLinks::AsFiles);
     // A root that is no folder (a dropped plain file, a missing path) gives an empty backup; any
     // other folder that cannot be read is told.
     bool notAFolder = relative.empty() && (entries.error == ENOTDIR || entries.error == ENOENT);

@@ -4,7 +4,9 @@
 #include "backup/backup_format.h"
 #include "backup/conveyor.h"
 #include "backup/rc4.h"
-#include "backup/staged_file.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
+#include "platform/staged_file.h"
 #include "platform/special_folders.h"
 
 #include <QFile>
@@ -96,40 +98,21 @@ class ProgressCounter {
   std::uint64_t reportedBytes_ = 0;
 };
 
-// The file opened for packing, or why it cannot be packed.
-struct OpenedFile {
-  int fd = -1;
-  BackupProblem::Kind kind = BackupProblem::Kind::CannotOpen;
-  int error = 0;
-};
-
-// Only a regular file is packed: a pipe or a device would block or never end, and a link to a
-// folder is not followed.
-OpenedFile OpenForPacking(const std::string& path) {
-  OpenedFile file;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    file.error = errno;
-    return file;
+BackupProblem::Kind ProblemOf(FileReader::Refusal refusal) {
+  switch (refusal) {
+    case FileReader::Refusal::Folder:
+      return BackupProblem::Kind::LinkToFolder;
+    case FileReader::Refusal::NotRegularFile:
+      return BackupProblem::Kind::NotRegularFile;
+    default:
+      return BackupProblem::Kind::CannotOpen;
   }
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    file.error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    file.kind = S_ISDIR(info.st_mode) ? BackupProblem::Kind::LinkToFolder : BackupProblem::Kind::NotRegularFile;
-  } else {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    file.fd = fd;
-    return file;
-  }
-  ::close(fd);
-  return file;
 }
 
 // Appends the open file's bytes as they are read now and closes it. False when the stream stopped; a
 // read error ends the content where it came and leaves its errno in `readError`.
-bool AppendFileContent(int fd, StreamFiller& buffer, ProgressCounter& counter, const std::atomic<bool>* cancel,
-                       int* readError) {
+bool AppendFileContent(FileReader& file, StreamFiller& buffer, ProgressCounter& counter,
+                       const std::atomic<bool>* cancel, int* readError) {
   bool ok = true;
   for (;;) {
     std::size_t room = 0;
@@ -138,14 +121,13 @@ bool AppendFileContent(int fd, StreamFiller& buffer, ProgressCounter& counter, c
       ok = false;
       break;
     }
-    ssize_t got = ::read(fd, into, room);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) *readError = errno;
-    if (got <= 0) break;
-    buffer.Added(static_cast<std::size_t>(got));
-    counter.AddBytes(static_cast<std::size_t>(got));
+    std::size_t got = file.Read(into, room);
+    if (got == 0) break;
+    buffer.Added(got);
+    counter.AddBytes(got);
   }
-  ::close(fd);
+  *readError = file.error();
+  file.Close();
   return ok;
 }
 
@@ -167,7 +149,7 @@ QString NumberedName(const QString& base, const QString& extension, int number) 
 
 bool NameTaken(const QString& folder, const QString& name) {
   struct stat info;
-  return ::lstat((NativeFolder(folder) + QFile::encodeName(name).toStdString()).c_str(), &info) == 0;
+  return Files().Lstat((NativeFolder(folder) + QFile::encodeName(name).toStdString()).c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -190,15 +172,16 @@ BackupStreamResult PackBackupStream(const BackupFileList& files, std::string_vie
       ok = !Cancelled(control.cancel);
       if (!ok) break;
       std::string path = files.nativePath(i);
-      OpenedFile file = OpenForPacking(path);
-      if (file.fd < 0) {
-        result.problems.push_back({QFile::decodeName(QByteArray::fromStdString(path)), file.kind, file.error});
+      FileReader file;
+      if (!file.Open(path)) {
+        result.problems.push_back(
+            {QFile::decodeName(QByteArray::fromStdString(path)), ProblemOf(file.refusal()), file.error()});
         counter.FileDone();
         continue;
       }
       int readError = 0;
       ok = stream.Append(files.storedPath(i)) && stream.Append(kNameSeparator) &&
-           AppendFileContent(file.fd, stream, counter, control.cancel, &readError) && stream.Append(kRecordSeparator);
+           AppendFileContent(file, stream, counter, control.cancel, &readError) && stream.Append(kRecordSeparator);
       if (readError != 0)
         result.problems.push_back(
             {QFile::decodeName(QByteArray::fromStdString(path)), BackupProblem::Kind::ReadFailed, readError});
@@ -310,7 +293,8 @@ BackupOutcome MakeBackup(const BackupRequest& request, const BackupClock& clock,
   outcome.cancelled = Cancelled(control.cancel);
   DropFailed(destinations, BackupWriteFailure::Step::Write, outcome);
   if (!packed.complete || destinations.empty()) return outcome;
-  for (Destination& destination : destinations) destination.file.Sync();
+  // A flush that fails marks its file failed; DropFailed tells it with its reason.
+  for (Destination& destination : destinations) static_cast<void>(destination.file.Sync());
   DropFailed(destinations, BackupWriteFailure::Step::Flush, outcome);
 
   // Named after the moment the backup was finished.

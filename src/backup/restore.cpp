@@ -4,7 +4,9 @@
 #include "backup/conveyor.h"
 #include "backup/rc4.h"
 #include "backup/restore_folders.h"
-#include "backup/staged_file.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
+#include "platform/staged_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,7 +244,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
 
   ~RestoreFileWriter() override {
     Flush();
-    for (auto& [device, fd] : syncFds_) ::close(fd);
+    for (auto& [device, fd] : syncFds_) Files().Close(fd);
   }
 
   void Begin(std::string_view storedPath) override {
@@ -350,10 +352,10 @@ class RestoreFileWriter final : public RestoreRecordSink {
     bool ownerOnly = !options_.privateFolder.isEmpty() && IsBelowFolder(target_->Full(), options_.privateFolder);
     // A replaced file keeps who may read it, but never its set-user-ID or set-group-ID bits.
     struct stat existing;
-    bool replacing = ::fstatat(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+    bool replacing = Files().FstatAt(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
                      S_ISREG(existing.st_mode);
     if (!staged_.OpenIn(folder_->fd(), ownerOnly || replacing ? 0600 : 0666)) return false;
-    if (replacing && !ownerOnly) ::fchmod(staged_.fd(), existing.st_mode & 0777);
+    if (replacing && !ownerOnly) Files().Fchmod(staged_.fd(), existing.st_mode & 0777);
     pendingSize_ += content_.size();
     bool ok = staged_.Write(content_.data(), content_.size());
     std::string().swap(content_);
@@ -363,9 +365,9 @@ class RestoreFileWriter final : public RestoreRecordSink {
   // Keeps one descriptor per file system the batch writes to, for the flush.
   bool RememberDevice() {
     struct stat info;
-    if (::fstat(staged_.fd(), &info) != 0) return false;
+    if (Files().Fstat(staged_.fd(), &info) != 0) return false;
     if (syncFds_.count(info.st_dev)) return true;
-    int fd = ::dup(staged_.fd());
+    int fd = Files().Dup(staged_.fd());
     if (fd < 0) return false;
     syncFds_[info.st_dev] = fd;
     return true;
@@ -464,25 +466,11 @@ BackupFeed FeedBackupFile(const QString& path, std::string_view key, BackupRecor
                           const FeedControl& control) {
   BackupFeed unreadable;
   unreadable.unreadable = true;
-  int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return unreadable;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return unreadable;
-  }
-  bool readFailed = false;
-  BackupFeed feed = FeedStream(key, reader, control, static_cast<std::uint64_t>(info.st_size),
-                               [fd, &readFailed](char* into, std::size_t size) -> std::size_t {
-                                 for (;;) {
-                                   ssize_t got = ::read(fd, into, size);
-                                   if (got < 0 && errno == EINTR) continue;
-                                   if (got < 0) readFailed = true;
-                                   return got > 0 ? static_cast<std::size_t>(got) : 0;
-                                 }
-                               });
-  ::close(fd);
-  feed.unreadable = readFailed;
+  FileReader file;
+  if (!file.Open(QFile::encodeName(path).toStdString())) return unreadable;
+  BackupFeed feed = FeedStream(key, reader, control, file.size(),
+                               [&file](char* into, std::size_t size) { return file.Read(into, size); });
+  feed.unreadable = file.error() != 0;
   return feed;
 }
 

@@ -1,5 +1,7 @@
 #include "backup/restore_folders.h"
 
+#include "platform/file_system.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -8,14 +10,14 @@
 #include <unistd.h>
 
 OpenFolder::~OpenFolder() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Files().Close(fd_);
 }
 
 std::shared_ptr<OpenFolder> RestoreFolders::OpenAnchor(const std::string& anchor) {
-  int fd = ::open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = Files().Open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A chosen destination that does not exist yet is made, as the user named it.
   if (fd < 0 && errno == ENOENT && QDir().mkpath(QFile::decodeName(anchor.c_str())))
-    fd = ::open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = Files().Open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return fd < 0 ? nullptr : std::make_shared<OpenFolder>(fd);
 }
 
@@ -29,10 +31,10 @@ std::shared_ptr<OpenFolder> RestoreFolders::Open(const RestoreTarget& target, co
     path += name;
     if (before) before(path);
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(folder->fd(), name.c_str(), flags);
-    if (fd < 0 && errno == ENOENT && ::mkdirat(folder->fd(), name.c_str(), 0777) == 0) {
+    int fd = Files().OpenAt(folder->fd(), name.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && Files().MkdirAt(folder->fd(), name.c_str(), 0777) == 0) {
       made_.emplace_back(folder, name);
-      fd = ::openat(folder->fd(), name.c_str(), flags);
+      fd = Files().OpenAt(folder->fd(), name.c_str(), flags);
     }
     folder = fd < 0 ? nullptr : std::make_shared<OpenFolder>(fd);
     path += '/';
@@ -45,6 +47,6 @@ void RestoreFolders::RemoveMade() {
   if (made_.empty()) return;
   // The cache may hold the folders about to go.
   cache_.clear();
-  for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::unlinkat(it->first->fd(), it->second.c_str(), AT_REMOVEDIR);
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) Files().UnlinkAt(it->first->fd(), it->second.c_str(), AT_REMOVEDIR);
   made_.clear();
 }

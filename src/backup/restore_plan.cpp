@@ -1,5 +1,7 @@
 #include "backup/restore_plan.h"
 
+#include "platform/file_system.h"
+
 #include <set>
 #include <sys/stat.h>
 
@@ -62,7 +64,7 @@ RestorePlan PlanRestore(const BackupSurvey& survey, const RestoreOptions& option
     folders.insert(target->Folder());
     struct stat info;
     // A file written twice by the backup is created once and then replaced.
-    if (seen.count(full) || ::lstat(full.c_str(), &info) == 0)
+    if (seen.count(full) || Files().Lstat(full.c_str(), &info) == 0)
       ++plan.overwritten;
     else
       ++plan.created;

@@ -21,7 +21,7 @@ struct FileStamp {
 // old bytes and no temporary stays. A file that is replaced keeps its permissions; `ownerOnly` makes
 // the file readable and writable by its owner alone (files that hold secrets). A link is followed:
 // the file it points to is replaced. False on failure.
-bool WriteFileAtomic(const QString& path, std::string_view bytes, bool ownerOnly = false);
+[[nodiscard]] bool WriteFileAtomic(const QString& path, std::string_view bytes, bool ownerOnly = false);
 
 // The same write, telling the errno of the step that failed (0: written; ENOSPC, EACCES, ...) and the
 // stamp of the file written.
@@ -30,7 +30,7 @@ struct WriteResult {
   FileStamp stamp;
   bool ok() const { return error == 0; }
 };
-WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes, bool ownerOnly = false);
+[[nodiscard]] WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes, bool ownerOnly = false);
 
 // nullopt when the file cannot be opened or is not a file; an empty file gives an empty buffer.
 // `stamp`, when given, receives the stamp of the bytes read; `error` the errno of a failure.

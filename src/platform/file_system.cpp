@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +18,60 @@ int FileSystem::Rename(const char* from, const char* to) { return ::rename(from,
 int FileSystem::Unlink(const char* path) { return ::unlink(path); }
 int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 DIR* FileSystem::OpenDir(const char* path) { return ::opendir(path); }
+int FileSystem::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+int FileSystem::Link(const char* from, const char* to) { return ::link(from, to); }
+int FileSystem::Dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+int FileSystem::OpenAt(int folderFd, const char* path, int flags, mode_t mode) {
+  return ::openat(folderFd, path, flags, mode);
+}
+int FileSystem::MkdirAt(int folderFd, const char* path, mode_t mode) { return ::mkdirat(folderFd, path, mode); }
+int FileSystem::FstatAt(int folderFd, const char* path, struct stat* info, int flags) {
+  return ::fstatat(folderFd, path, info, flags);
+}
+int FileSystem::UnlinkAt(int folderFd, const char* path, int flags) { return ::unlinkat(folderFd, path, flags); }
+int FileSystem::RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+  return ::renameat(fromFolderFd, from, toFolderFd, to);
+}
+
+int FileSystem::RenameNoReplace(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+int FileSystem::SyncFileSystem(int fd) {
+#ifdef __linux__
+  return ::syncfs(fd);
+#else
+  (void)fd;
+  ::sync();
+  return 0;
+#endif
+}
+
+void FileSystem::StartWriteBack(int fd, off_t offset, off_t size) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)size;
+#endif
+}
+
+void FileSystem::AdviseSequential(int fd) {
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#else
+  (void)fd;
+#endif
+}
 
 namespace {
 

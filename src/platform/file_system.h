@@ -33,6 +33,28 @@ class FileSystem {
   virtual int Mkdir(const char* path, mode_t mode);
   // Reading a folder: the entries are then read with readdir and the folder closed with closedir.
   virtual DIR* OpenDir(const char* path);
+  virtual int Lstat(const char* path, struct stat* info);
+  virtual int Link(const char* from, const char* to);
+  virtual int Dup(int fd);
+
+  // Calls relative to an open folder `folderFd` (AT_FDCWD: the working folder), so that a walk down
+  // a tree can refuse links (O_NOFOLLOW, AT_SYMLINK_NOFOLLOW) one step at a time.
+  virtual int OpenAt(int folderFd, const char* path, int flags, mode_t mode = 0);
+  virtual int MkdirAt(int folderFd, const char* path, mode_t mode);
+  virtual int FstatAt(int folderFd, const char* path, struct stat* info, int flags);
+  virtual int UnlinkAt(int folderFd, const char* path, int flags);
+  virtual int RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+  // Renames only when nothing stands at `to` (EEXIST otherwise). Where the system cannot do that in
+  // one step the call fails with ENOSYS and the caller finds another way.
+  virtual int RenameNoReplace(const char* from, const char* to);
+
+  // Flushes every pending write of the file system holding `fd` (one journal commit for many files).
+  // Where a system cannot flush one file system, everything is flushed.
+  virtual int SyncFileSystem(int fd);
+  // Hints that cost nothing when the system has no such thing: start writing bytes [offset,
+  // offset+size) of `fd` to disk without waiting; the file is about to be read from start to end.
+  virtual void StartWriteBack(int fd, off_t offset, off_t size);
+  virtual void AdviseSequential(int fd);
 };
 
 // The file system every caller uses: the real one unless a test put another in place.

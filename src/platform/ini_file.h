@@ -21,7 +21,7 @@ std::string ReadIniItem(const QString& path, std::string_view section, std::stri
 // Replaces one item and keeps every other line, creating the file and the section when missing.
 // A value holds one line: anything from its first line break on is not stored (it could not be read
 // back). The file is replaced atomically; `ownerOnly` keeps it private to its owner.
-bool WriteIniItem(const QString& path, std::string_view section, std::string_view key,
+[[nodiscard]] bool WriteIniItem(const QString& path, std::string_view section, std::string_view key,
                   std::string_view value, bool ownerOnly = false);
 
 // Name comparison of the private-profile rules, exposed for tests.

@@ -2,7 +2,7 @@
 #include "backup/backup_walk.h"
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"
-#include "backup/staged_file.h"
+#include "platform/staged_file.h"
 #include "backup/rc4.h"
 #include "backup_test_support.h"
 #include "text/codecs.h"

@@ -1,4 +1,6 @@
-#include "backup/staged_file.h"
+#include "platform/staged_file.h"
+
+#include "platform/file_system.h"
 
 #include <atomic>
 #include <cerrno>
@@ -45,19 +47,20 @@ pid_t TemporaryOwner(std::string_view name) {
 // the file system can (a rename that refuses to replace, else a hard link); a file system that has
 // neither (FAT) gets a look first.
 bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  FileSystem& files = Files();
+  if (files.RenameNoReplace(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
+  if (files.Link(from.c_str(), to.c_str()) == 0) {
+    files.Unlink(from.c_str());
     return true;
   }
   if (errno != EPERM && errno != EOPNOTSUPP) return false;
   struct stat existing;
-  if (::lstat(to.c_str(), &existing) == 0) {
+  if (files.Lstat(to.c_str(), &existing) == 0) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return files.Rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Only a process that certainly does not exist: a process of another user answers EPERM.
@@ -95,9 +98,9 @@ bool StagedFile::Open(const std::string& folder, mode_t mode, const std::string&
   folderFd_ = AT_FDCWD;
   folder_ = folder;
   struct stat existing;
-  bool keep = !keepModeOf.empty() && ::lstat(keepModeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  bool keep = !keepModeOf.empty() && Files().Lstat(keepModeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   if (!Create(keep ? 0600 : mode)) return false;
-  if (keep) ::fchmod(fd_, existing.st_mode & 0777);
+  if (keep) Files().Fchmod(fd_, existing.st_mode & 0777);
   return true;
 }
 
@@ -114,7 +117,7 @@ bool StagedFile::Create(mode_t mode) {
   written_ = writeBackStart_ = 0;
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
     tempPath_ = folder_ + TemporaryName();
-    fd_ = ::openat(folderFd_, tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    fd_ = Files().OpenAt(folderFd_, tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -128,7 +131,7 @@ bool StagedFile::Create(mode_t mode) {
 bool StagedFile::Write(const char* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
   while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
+    ssize_t written = Files().Write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -146,21 +149,18 @@ bool StagedFile::Write(const char* data, std::size_t size) {
 
 void StagedFile::StartWriteBack() {
   if (fd_ < 0 || written_ == writeBackStart_) return;
-#ifdef SYNC_FILE_RANGE_WRITE
-  ::sync_file_range(fd_, static_cast<off_t>(writeBackStart_), static_cast<off_t>(written_ - writeBackStart_),
-                    SYNC_FILE_RANGE_WRITE);
-#endif
+  Files().StartWriteBack(fd_, static_cast<off_t>(writeBackStart_), static_cast<off_t>(written_ - writeBackStart_));
   writeBackStart_ = written_;
 }
 
 bool StagedFile::Sync() {
   if (fd_ < 0 || failed_) return false;
-  if (::fsync(fd_) != 0) Fail(errno);
+  if (Files().Fsync(fd_) != 0) Fail(errno);
   return !failed_;
 }
 
 bool StagedFile::Close() {
-  if (fd_ >= 0 && ::close(fd_) != 0) Fail(errno);
+  if (fd_ >= 0 && Files().Close(fd_) != 0) Fail(errno);
   fd_ = -1;
   return !failed_;
 }
@@ -168,10 +168,10 @@ bool StagedFile::Close() {
 bool StagedFile::CommitAs(const std::string& target) {
   if (tempPath_.empty()) return false;
   bool ok = Close();
-  if (ok) ok = ::renameat(folderFd_, tempPath_.c_str(), folderFd_, target.c_str()) == 0;
+  if (ok) ok = Files().RenameAt(folderFd_, tempPath_.c_str(), folderFd_, target.c_str()) == 0;
   if (!ok) {
     if (!failed_) Fail(errno);
-    ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+    Files().UnlinkAt(folderFd_, tempPath_.c_str(), 0);
   }
   tempPath_.clear();
   return ok;
@@ -201,23 +201,23 @@ void StagedFile::Fail(int error) {
 bool IsStagedTemporaryName(std::string_view name) { return TemporaryOwner(name) != 0; }
 
 std::size_t RemoveStaleTemporaries(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
+  DIR* dir = Files().OpenDir(folder.c_str());
   if (!dir) return 0;
   std::size_t removed = 0;
   int dirFd = ::dirfd(dir);
   while (dirent* entry = ::readdir(dir)) {
     pid_t owner = TemporaryOwner(entry->d_name);
-    if (owner != 0 && ProcessIsGone(owner) && ::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    if (owner != 0 && ProcessIsGone(owner) && Files().UnlinkAt(dirFd, entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);
   return removed;
 }
 
 void StagedFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Files().Close(fd_);
   fd_ = -1;
-  if (!tempPath_.empty()) ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+  if (!tempPath_.empty()) Files().UnlinkAt(folderFd_, tempPath_.c_str(), 0);
   tempPath_.clear();
 }
 
-bool SyncFileSystemOf(int fd) { return ::syncfs(fd) == 0; }
+bool SyncFileSystemOf(int fd) { return Files().SyncFileSystem(fd) == 0; }

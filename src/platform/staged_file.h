@@ -23,17 +23,17 @@ class StagedFile {
   // (the process's umask applies); `keepModeOf`, when it names an existing file, gives them instead,
   // so replacing a file keeps who may read it. False when the folder does not take a new file.
   // A replaced file's set-user-ID and set-group-ID bits are not carried over.
-  bool Open(const std::string& folder, mode_t mode, const std::string& keepModeOf = {});
+  [[nodiscard]] bool Open(const std::string& folder, mode_t mode, const std::string& keepModeOf = {});
   // The same in the open folder `folderFd`, which must stay open until the file is committed or
   // discarded; CommitAs then takes a name in that folder.
-  bool OpenIn(int folderFd, mode_t mode);
+  [[nodiscard]] bool OpenIn(int folderFd, mode_t mode);
   bool isOpen() const { return fd_ >= 0; }
   bool isStaged() const { return !tempPath_.empty(); }
   // Folder the temporary lies in (as given to Open).
   const std::string& folder() const { return folder_; }
 
   // False once any write failed; later writes are ignored.
-  bool Write(const char* data, std::size_t size);
+  [[nodiscard]] bool Write(const char* data, std::size_t size);
   bool failed() const { return failed_; }
   // errno of the first failure (of Open, a write, a flush or a commit); 0 while none failed.
   int error() const { return error_; }
@@ -43,17 +43,17 @@ class StagedFile {
   void StartWriteBack();
   // Closes the temporary without committing it yet (it can still be committed or discarded), so many
   // staged files do not hold many descriptors.
-  bool Close();
+  [[nodiscard]] bool Close();
   // Flushes the bytes to disk (fsync). Staged files that are committed together may instead be
   // flushed at once with SyncFileSystemOf.
-  bool Sync();
+  [[nodiscard]] bool Sync();
   // Renames the temporary over `target` and closes it. False (and the temporary removed) when any
   // write failed or the rename is refused, for example when a folder stands at `target`.
-  bool CommitAs(const std::string& target);
+  [[nodiscard]] bool CommitAs(const std::string& target);
   // Like CommitAs, but never replaces an existing file: Exists (and the temporary kept, to be
   // committed under another name) when something already stands at `target`.
   enum class NewFile { Committed, Exists, Failed };
-  NewFile CommitAsNew(const std::string& target);
+  [[nodiscard]] NewFile CommitAsNew(const std::string& target);
   // Removes the temporary.
   void Discard();
 
@@ -84,4 +84,4 @@ std::size_t RemoveStaleTemporaries(const std::string& folder);
 
 // Flushes every pending write of the file system that holds the open file `fd` (one journal commit
 // for many files, where an fsync per file would cost one each).
-bool SyncFileSystemOf(int fd);
+[[nodiscard]] bool SyncFileSystemOf(int fd);
