@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -51,7 +52,8 @@ QByteArray BigGbkNote() {
 
 void WriteNote(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
-  WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  // A fixture that was not written would measure something else.
+  if (!WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) std::abort();
 }
 
 QTreeWidgetItem* Row(MainWindow& window, const QString& name) {
@@ -210,7 +212,10 @@ void BM_AutosaveWorkerBigNote(benchmark::State& state) {
   const QString path = LocalNotesFolder() + QStringLiteral("worker.txt");
   for (auto _ : state) {
     const QByteArray bytes = EncodeNoteText(EditorTextFromRaw(raw));
-    WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+      state.SkipWithError("the note could not be written");
+      break;
+    }
   }
 }
 

@@ -17,10 +17,37 @@ void FailingFileSystem::LimitWrites(std::size_t bytesPerCall) {
   writeLimit_ = bytesPerCall;
 }
 
+void FailingFileSystem::InterruptEach(FileCall call) {
+  std::lock_guard lock(mutex_);
+  interrupted_.insert(call);
+}
+
 void FailingFileSystem::Heal() {
   std::lock_guard lock(mutex_);
   faults_.clear();
   writeLimit_ = 0;
+  interrupted_.clear();
+  retrying_.clear();
+}
+
+bool FailingFileSystem::Interrupt(FileCall call, int fd) {
+  std::lock_guard lock(mutex_);
+  if (!interrupted_.count(call)) return false;
+  // Per descriptor, so that each try's outcome does not depend on what other threads do meanwhile.
+  if (retrying_.erase({call, fd}) > 0) return false;
+  retrying_.insert({call, fd});
+  ++calls_[call];
+  ++failures_[call];
+  errno = EINTR;
+  return true;
+}
+
+void FailingFileSystem::Opened(int fd, const std::string& path) {
+  if (fd < 0) return;
+  std::lock_guard lock(mutex_);
+  openPaths_[fd] = path;
+  retrying_.erase({FileCall::Read, fd});
+  retrying_.erase({FileCall::Write, fd});
 }
 
 int FailingFileSystem::calls(FileCall call) const {
@@ -59,23 +86,27 @@ std::string FailingFileSystem::PathOf(int fd) {
   return it == openPaths_.end() ? std::string() : it->second;
 }
 
+std::string FailingFileSystem::PathAt(int folderFd, const char* path) {
+  if (folderFd == AT_FDCWD || path[0] == '/') return path;
+  std::string folder = PathOf(folderFd);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + path;
+}
+
 int FailingFileSystem::Open(const char* path, int flags, mode_t mode) {
   if (ShouldFail(FileCall::Open, path)) return -1;
   const int fd = FileSystem::Open(path, flags, mode);
-  if (fd >= 0) {
-    std::lock_guard lock(mutex_);
-    openPaths_[fd] = path;
-  }
+  Opened(fd, path);
   return fd;
 }
 
 ssize_t FailingFileSystem::Read(int fd, void* data, std::size_t size) {
-  if (ShouldFail(FileCall::Read, PathOf(fd))) return -1;
+  if (Interrupt(FileCall::Read, fd) || ShouldFail(FileCall::Read, PathOf(fd))) return -1;
   return FileSystem::Read(fd, data, size);
 }
 
 ssize_t FailingFileSystem::Write(int fd, const void* data, std::size_t size) {
-  if (ShouldFail(FileCall::Write, PathOf(fd))) return -1;
+  if (Interrupt(FileCall::Write, fd) || ShouldFail(FileCall::Write, PathOf(fd))) return -1;
   std::size_t limit;
   {
     std::lock_guard lock(mutex_);
@@ -134,4 +165,32 @@ int FailingFileSystem::Mkdir(const char* path, mode_t mode) {
 DIR* FailingFileSystem::OpenDir(const char* path) {
   if (ShouldFail(FileCall::OpenDir, path)) return nullptr;
   return FileSystem::OpenDir(path);
+}
+
+int FailingFileSystem::OpenAt(int folderFd, const char* path, int flags, mode_t mode) {
+  const std::string full = PathAt(folderFd, path);
+  if (ShouldFail(FileCall::OpenAt, full)) return -1;
+  const int fd = FileSystem::OpenAt(folderFd, path, flags, mode);
+  Opened(fd, full);
+  return fd;
+}
+
+int FailingFileSystem::MkdirAt(int folderFd, const char* path, mode_t mode) {
+  if (ShouldFail(FileCall::MkdirAt, PathAt(folderFd, path))) return -1;
+  return FileSystem::MkdirAt(folderFd, path, mode);
+}
+
+int FailingFileSystem::UnlinkAt(int folderFd, const char* path, int flags) {
+  if (ShouldFail(FileCall::UnlinkAt, PathAt(folderFd, path))) return -1;
+  return FileSystem::UnlinkAt(folderFd, path, flags);
+}
+
+int FailingFileSystem::RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+  if (ShouldFail(FileCall::RenameAt, PathAt(toFolderFd, to))) return -1;
+  return FileSystem::RenameAt(fromFolderFd, from, toFolderFd, to);
+}
+
+int FailingFileSystem::SyncFileSystem(int fd) {
+  if (ShouldFail(FileCall::SyncFileSystem, PathOf(fd))) return -1;
+  return FileSystem::SyncFileSystem(fd);
 }

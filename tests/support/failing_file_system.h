@@ -2,8 +2,10 @@
 
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,14 @@
 //   files.Fail({FileCall::Open, EACCES, "/notes/"});                // opens of paths holding "/notes/"
 //   files.Fail({FileCall::Write, EINTR, {}, /*times=*/1});          // the next write is interrupted once
 //   files.LimitWrites(3);                                           // each write takes at most 3 bytes
+//   files.InterruptEach(FileCall::Read);                            // every read is interrupted once
 //
-// Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with.
-enum class FileCall { Open, Read, Write, Fsync, Fchmod, Fstat, Close, Stat, Rename, Unlink, Mkdir, OpenDir };
+// Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with;
+// calls relative to an open folder (OpenAt, ...) through the folder's path and the name.
+enum class FileCall {
+  Open, Read, Write, Fsync, Fchmod, Fstat, Close, Stat, Rename, Unlink, Mkdir, OpenDir,
+  OpenAt, MkdirAt, UnlinkAt, RenameAt, SyncFileSystem
+};
 
 struct FileFault {
   FileFault(FileCall call, int error, std::string pathContains = {}, int times = -1, int skip = 0)
@@ -39,6 +46,8 @@ class FailingFileSystem : public FileSystem {
 
   void Fail(FileFault fault);
   void LimitWrites(std::size_t bytesPerCall);
+  // Fails the first try of every Read or Write with EINTR; the retry on the same descriptor goes through.
+  void InterruptEach(FileCall call);
   // Back to passing every call through (the counts stay).
   void Heal();
   // How many calls of this kind were made, and how many of them were failed.
@@ -57,11 +66,20 @@ class FailingFileSystem : public FileSystem {
   int Unlink(const char* path) override;
   int Mkdir(const char* path, mode_t mode) override;
   DIR* OpenDir(const char* path) override;
+  int OpenAt(int folderFd, const char* path, int flags, mode_t mode) override;
+  int MkdirAt(int folderFd, const char* path, mode_t mode) override;
+  int UnlinkAt(int folderFd, const char* path, int flags) override;
+  int RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) override;
+  int SyncFileSystem(int fd) override;
 
  private:
   // True (errno set) when this call is to fail.
   bool ShouldFail(FileCall call, const std::string& path);
   std::string PathOf(int fd);
+  std::string PathAt(int folderFd, const char* path);
+  // True (errno EINTR) when this try on `fd` is the one to interrupt.
+  bool Interrupt(FileCall call, int fd);
+  void Opened(int fd, const std::string& path);
 
   mutable std::mutex mutex_;
   FileSystem* previous_ = nullptr;
@@ -70,4 +88,6 @@ class FailingFileSystem : public FileSystem {
   std::map<FileCall, int> calls_;
   std::map<FileCall, int> failures_;
   std::size_t writeLimit_ = 0;
+  std::set<FileCall> interrupted_;
+  std::set<std::pair<FileCall, int>> retrying_;  // (call, descriptor) whose last try was interrupted
 };

@@ -1,0 +1,131 @@
+// Backup and restore on a file system that fails: a disk that fills up half-way, and calls that are
+// interrupted every time they are first tried.
+#include "backup/backup_writer.h"
+#include "backup/restore.h"
+#include "platform/special_folders.h"
+#include "settings/folders.h"
+#include "support/failing_file_system.h"
+#include "support/temp_home.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+QDateTime FixedTime() { return QDateTime(QDate(2021, 7, 29), QTime(18, 5, 3)); }
+const QString kBackupName = QStringLiteral("2021年7月29日18时5分3秒.ybfs");
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A tree whose third file is larger than one piece of a stream, so that a failure can come half-way.
+class FileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(DesktopFolder()));
+    ASSERT_TRUE(QDir().mkpath(BackupFolder()));
+    originals_ = {{"a.txt", "first"}, {"b.txt", "second"}, {"c.bin", QByteArray(3 << 20, 'c')}, {"d.txt", "last"}};
+    for (const auto& [name, bytes] : originals_) WriteFileForTest(tree_.filePath(name), bytes);
+  }
+  BackupOutcome Backup() {
+    return MakeBackup({tree_.path(), {DesktopFolder(), BackupFolder()}, ".ybfs", true, {}}, FixedTime);
+  }
+  // Every file of the tree changed, so that a restore shows which ones it wrote back.
+  void ChangeTree() {
+    for (const auto& [name, bytes] : originals_) WriteFileForTest(tree_.filePath(name), "changed");
+  }
+
+  TempHome home_;
+  QTemporaryDir tree_;
+  std::vector<std::pair<QString, QByteArray>> originals_;
+};
+
+TEST_F(FileFaults, BackupOntoADiskThatFillsUpLeavesNothingThereAndTheOtherCopyWhole) {
+  const RuntimeBytes expected = BuildBackup(tree_.path());
+  BackupOutcome outcome;
+  {
+    FailingFileSystem files;
+    files.Fail({FileCall::Write, ENOSPC, Native(DesktopFolder()), -1, /*skip=*/1});
+    outcome = Backup();
+    EXPECT_GT(files.failures(FileCall::Write), 0);
+  }
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].folder, DesktopFolder());
+  EXPECT_EQ(outcome.failures[0].step, BackupWriteFailure::Step::Write);
+  EXPECT_EQ(outcome.failures[0].error, ENOSPC);
+  EXPECT_TRUE(FilesIn(DesktopFolder()).isEmpty());  // neither a cut backup nor its temporary
+  EXPECT_EQ(outcome.written, QStringList{BackupFolder() + kBackupName});
+  EXPECT_EQ(ReadFileForTest(BackupFolder() + kBackupName).toStdString(), expected);
+}
+
+TEST_F(FileFaults, BackupWithEveryReadAndWriteInterruptedIsByteExact) {
+  const RuntimeBytes expected = BuildBackup(tree_.path());
+  BackupOutcome outcome;
+  {
+    FailingFileSystem files;
+    files.InterruptEach(FileCall::Read);
+    files.InterruptEach(FileCall::Write);
+    files.LimitWrites(64 << 10);
+    outcome = Backup();
+    EXPECT_GE(files.failures(FileCall::Read), 4);   // at least one per file packed
+    EXPECT_GE(files.failures(FileCall::Write), 2);  // at least one per copy
+  }
+  EXPECT_TRUE(outcome.failures.empty());
+  ASSERT_EQ(outcome.written.size(), 2);
+  for (const QString& path : outcome.written) EXPECT_EQ(ReadFileForTest(path).toStdString(), expected) << path.toStdString();
+}
+
+TEST_F(FileFaults, RestoreOntoADiskThatFillsUpKeepsWhatWasWrittenWholeAndTellsTheFailure) {
+  const RuntimeBytes image = BuildBackup(tree_.path());
+  ChangeTree();
+  RestoreReport report;
+  {
+    FailingFileSystem files;
+    // a.txt and b.txt go whole, then the first piece of c.bin; the disk is full from there on.
+    files.Fail({FileCall::Write, ENOSPC, {}, -1, /*skip=*/3});
+    report = RestoreBackup(image);
+    EXPECT_GT(files.failures(FileCall::Write), 0);
+  }
+  EXPECT_EQ(report.written, 2u);
+  EXPECT_EQ(report.failed, 2u);
+  EXPECT_EQ(report.failedPaths, (std::vector<std::string>{Native(tree_.filePath("c.bin")), Native(tree_.filePath("d.txt"))}));
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("a.txt")), "first");
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("b.txt")), "second");
+  // The files that did not fit keep what they held: no cut file under their names.
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("c.bin")), "changed");
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("d.txt")), "changed");
+  EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));  // no temporaries
+}
+
+TEST_F(FileFaults, RestoreWithEveryReadAndWriteInterruptedIsByteExact) {
+  QTemporaryDir elsewhere;
+  const QString backupFile = elsewhere.filePath(kBackupName);
+  const RuntimeBytes image = BuildBackup(tree_.path());
+  WriteFileForTest(backupFile, QByteArray::fromStdString(image));
+  ChangeTree();
+  RestoreReport report;
+  {
+    FailingFileSystem files;
+    files.InterruptEach(FileCall::Read);
+    files.InterruptEach(FileCall::Write);
+    files.LimitWrites(64 << 10);
+    report = RestoreBackupFile(backupFile);
+    EXPECT_GT(files.failures(FileCall::Read), 0);
+    EXPECT_GE(files.failures(FileCall::Write), 4);  // at least one per file
+  }
+  EXPECT_FALSE(report.unreadable);
+  EXPECT_EQ(report.written, 4u);
+  EXPECT_EQ(report.failed, 0u);
+  for (const auto& [name, bytes] : originals_) EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
+  EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
+}
+
+}  // namespace
