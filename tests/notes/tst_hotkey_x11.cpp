@@ -4,11 +4,11 @@
 #include "notes/main_window.h"
 #include "platform/hotkey.h"
 #include "support/temp_home.h"
+#include "support/under_xvfb.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -109,24 +109,7 @@ class HotkeyX11Test : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet(kInsideVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-      std::printf("SKIP: xvfb-run or xdotool is missing\n");
-      return 0;
-    }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList arguments{QStringLiteral("-a"), QString::fromLocal8Bit(argv[0])};
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    run.start(xvfbRun, arguments);
-    if (!run.waitForFinished(300000)) return 1;
-    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
-  }
+  if (const auto code = RerunUnderXvfbUnlessInside(argc, argv, kInsideVariable, 300000)) return *code;
   QApplication app(argc, argv);
   HotkeyX11Test test;
   return QTest::qExec(&test, argc, argv);

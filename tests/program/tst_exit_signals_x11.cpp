@@ -6,14 +6,13 @@
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
 #include "support/temp_home.h"
+#include "support/under_xvfb.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
-#include <cstdio>
 
 namespace {
 
@@ -117,24 +116,7 @@ class ExitSignalsX11Test : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet(kInsideVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-      std::printf("SKIP: xvfb-run or xdotool is missing\n");
-      return 0;
-    }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedChannels);
-    QStringList arguments{QStringLiteral("-a"), QString::fromLocal8Bit(argv[0])};
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    run.start(xvfbRun, arguments);
-    if (!run.waitForFinished(600000)) return 1;
-    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
-  }
+  if (const auto code = RerunUnderXvfbUnlessInside(argc, argv, kInsideVariable, 600000)) return *code;
   QApplication app(argc, argv);
   ExitSignalsX11Test test;
   return QTest::qExec(&test, argc, argv);
