@@ -43,6 +43,15 @@ bool ExchangeFailed(const RuntimeText& status) {
 
 }  // namespace
 
+QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox) {
+  switch (FindToolHeaderFault(QStringToGbk(cookieBox), QStringToGbk(headerBox))) {
+    case ToolHeaderFault::kCookieLineBreak: return QStringLiteral("Cookie含有换行符，请求未发送");
+    case ToolHeaderFault::kHeaderLineBreak: return QStringLiteral("请求头含有多余的回车或换行符，请求未发送");
+    case ToolHeaderFault::kNone: break;
+  }
+  return QString();
+}
+
 QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text) {
   if (!text.empty()) return QString();
   const QString shown = GbkToQString(status);
@@ -138,6 +147,13 @@ void RequestToolWindow::SetInputs(const RequestToolInputs& inputs) {
 
 void RequestToolWindow::SendDebugRequest() {
   if (busy_) return;
+  // A line break in the cookie or a stray one in a header line would send headers of their own.
+  const RequestToolInputs typed = Inputs();
+  if (QString refusal = RequestToolRefusal(typed.cookie, typed.headers); !refusal.isEmpty()) {
+    if (showAnswer_) showAnswer_({QString(), refusal});
+    emit answerShown();
+    return;
+  }
   busy_ = true;
   send_->setEnabled(false);
   RequestToolInputs in = Inputs();

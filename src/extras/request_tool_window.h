@@ -36,6 +36,10 @@ struct RequestToolAnswer {
   QString problem;
 };
 
+// Why the cookie or the header box cannot be sent ("Cookie含有换行符，请求未发送" or
+// "请求头含有多余的回车或换行符，请求未发送"); empty when both can.
+QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox);
+
 // The problem text for an exchange's status and answer text (empty when there is an answer).
 QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text);
 

@@ -188,7 +188,10 @@ bool HeaderList::Append(const std::string& line) {
   return true;
 }
 
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 bool HeaderList::Add(std::string_view line) {
+  if (HoldsLineBreak(line)) return false;
   bool blankValue = false;
   std::string_view name = LineName(line, &blankValue);
   if (name.empty() || line.find('\0') != std::string_view::npos) return true;

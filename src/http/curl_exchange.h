@@ -53,6 +53,10 @@ CURLcode SetProxy(CURL* handle, std::string_view proxy);
 // large bodies, so there is none.
 CURLcode SetTimeouts(CURL* handle, Exchange* exchange, long connectMs, long waitMs);
 
+// True when `text` holds a CR or an LF: such a text put into a header line would end the line early
+// and start a header of its own.
+bool HoldsLineBreak(std::string_view text);
+
 // Owns a curl header list built from header lines. Each "Name: value" line is sent as written;
 // a line with an empty value is still sent ("Name:"), blank lines and lines without a colon are left
 // out. curl's own Accept, Expect and Content-Type defaults are switched off unless a line sets them,
@@ -64,7 +68,8 @@ class HeaderList {
   HeaderList(const HeaderList&) = delete;
   HeaderList& operator=(const HeaderList&) = delete;
 
-  // False when memory ran out.
+  // False when memory ran out, or when the line holds a CR or an LF (a line break left inside a
+  // header line would send a header of its own, so the whole request is refused).
   bool Add(std::string_view line);
   // Adds the switches for curl's defaults; call after the last Add.
   bool Finish(bool hasBody);

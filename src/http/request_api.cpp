@@ -224,6 +224,8 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
   if (rc == CURLE_OK) rc = Curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   if (rc != CURLE_OK) return fail(HttpMessage::kRedirect);
 
+  // A cookie holding a line break would end its Cookie line and send what follows as headers.
+  if (HoldsLineBreak(request.cookie)) return fail(HttpMessage::kHeaders);
   HeaderList headers;
   bool listed = true;
   for (const std::string& line : SplitText(BuildApiHeaderBlock(request), kCrLf))

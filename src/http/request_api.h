@@ -77,6 +77,9 @@ enum class HttpMessage : int {
 // The exact message text, as GBK (the form `status` holds).
 RuntimeText HttpMessageText(HttpMessage message);
 
+// A cookie holding a CR or an LF, or a header line left holding one once the block is split at
+// CR LF, would send headers of its own: such a request is not sent, and `status` holds
+// "710 设置协议头失败!".
 HttpApiResult HttpRequestApi(const HttpApiRequest& request);
 
 // The header block the routine sends for `request` (defaults, normalisation, keep-alive rule and the

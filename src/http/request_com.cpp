@@ -149,6 +149,13 @@ HttpComResult RunExchange(const HttpComRequest& request) {
     }
   }
 
+  // A cookie or a header line holding a line break would send headers of its own: nothing is sent.
+  // A kept object must not point at this call's buffers and callbacks once it returns.
+  auto refuse = [&request, h] {
+    if (request.requestObject) Curl().easy_reset(h);
+    return HttpComResult{};
+  };
+  if (request.cookie && HoldsLineBreak(*request.cookie)) return refuse();
   RequestHeaders headers;
   if (request.cookie) {
     RuntimeText cookie = *request.cookie;
@@ -166,7 +173,8 @@ HttpComResult RunExchange(const HttpComRequest& request) {
   const std::string_view body = !request.postBytes.empty() ? std::string_view(request.postBytes)
                                                            : std::string_view(request.postText);
   HeaderList list;
-  for (const auto& [name, value] : headers.all()) list.Add(name + ": " + value);
+  for (const auto& [name, value] : headers.all())
+    if (!list.Add(name + ": " + value)) return refuse();
   list.Finish(!body.empty() || method == 1);
   Curl().easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
   SetVerbAndBody(h, method, body);

@@ -74,4 +74,6 @@ struct HttpComResult {
   std::optional<RuntimeText> cookie{};
 };
 
+// A cookie holding a CR or an LF, or a header line left holding one once the block is split at
+// CR LF, would send headers of its own: such a request is not sent and the result stays empty.
 HttpComResult HttpRequestCom(const HttpComRequest& request);

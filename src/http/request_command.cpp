@@ -49,6 +49,9 @@ int RunRequestCommand(const QStringList& arguments) {
     } else if (word == QLatin1String("-b")) {
       cookie = QStringToGbk(arguments[++i]);
     } else if (word == QLatin1String("-H")) {
+      // Each -H is one line: a CR or LF in it would start a header of its own.
+      if (arguments[i + 1].contains(QLatin1Char('\r')) || arguments[i + 1].contains(QLatin1Char('\n')))
+        return Usage(QStringLiteral("a header holds a line break (CR or LF)"));
       if (!headerBox.empty()) headerBox += "\r\n";
       headerBox += QStringToGbk(arguments[++i]);
     } else if (word == QLatin1String("-i")) {
@@ -60,6 +63,8 @@ int RunRequestCommand(const QStringList& arguments) {
     }
   }
   if (url.isEmpty()) return Usage(QStringLiteral("no URL"));
+  if (FindToolHeaderFault(cookie, {}) != ToolHeaderFault::kNone)
+    return Usage(QStringLiteral("the cookie holds a line break (CR or LF)"));
 
   HttpApiResult result = SendToolRequest(QStringToGbk(url), method, body, cookie, headerBox);
   if (result.responseHeaders.empty()) {

@@ -12,6 +12,13 @@ RuntimeText ToolHeaderText(std::string_view headerBox) {
   return pairs.ToHeaders();
 }
 
+ToolHeaderFault FindToolHeaderFault(std::string_view cookie, std::string_view headerBox) {
+  if (cookie.find_first_of("\r\n") != std::string_view::npos) return ToolHeaderFault::kCookieLineBreak;
+  for (const std::string& line : SplitText(headerBox, "\r\n"))
+    if (line.find_first_of("\r\n") != std::string::npos) return ToolHeaderFault::kHeaderLineBreak;
+  return ToolHeaderFault::kNone;
+}
+
 HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body,
                               const RuntimeText& cookie, std::string_view headerBox) {
   return HttpRequestApi({.url = url,

@@ -14,6 +14,12 @@
 // holds a colon ("Referer: http://x") is not sent.
 RuntimeText ToolHeaderText(std::string_view headerBox);
 
+// What stops the tool's cookie and header box from being sent: a line break (CR or LF) in the
+// cookie, or a header line holding a stray CR or LF once the box is cut into lines at CR LF. Either
+// would send a header of its own.
+enum class ToolHeaderFault { kNone, kCookieLineBreak, kHeaderLineBreak };
+ToolHeaderFault FindToolHeaderFault(std::string_view cookie, std::string_view headerBox);
+
 // Sends what the tool's five inputs hold: the address, the method index, the body (sent as its GBK
 // bytes), the cookie and the header box. Every other parameter keeps its default.
 HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body,

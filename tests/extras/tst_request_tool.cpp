@@ -66,6 +66,42 @@ class RequestToolTest : public QObject {
     QVERIFY(answer_.problem.isEmpty());
   }
 
+  // A line break in the cookie, or a stray CR or LF inside a header line, would send a header of its
+  // own: the request is refused with a reason.
+  void refusalNamesTheBoxHoldingALineBreak_data() {
+    QTest::addColumn<QString>("cookie");
+    QTest::addColumn<QString>("headers");
+    QTest::addColumn<QString>("problem");
+    const QString cookie = "Cookie含有换行符，请求未发送", header = "请求头含有多余的回车或换行符，请求未发送";
+    QTest::newRow("cookie over two lines") << "a=1\r\nEvil: 1" << "" << cookie;
+    QTest::newRow("cookie with CR") << "a=1\rEvil: 1" << "" << cookie;
+    QTest::newRow("cookie ending in a line break") << "a=1\r\n" << "" << cookie;
+    QTest::newRow("stray CR in a header line") << "" << "X-A: 1\r\nX-B: 2\rEvil: 1" << header;
+    QTest::newRow("bare LF in a header line") << "" << "X-A: 1\nEvil: 1" << header;
+    QTest::newRow("lines at CR LF are fine") << "a=1; b=2" << "X-A: 1\r\n\r\nX-B: 2\r\n" << "";
+  }
+  void refusalNamesTheBoxHoldingALineBreak() {
+    QFETCH(QString, cookie);
+    QFETCH(QString, headers);
+    QFETCH(QString, problem);
+    QCOMPARE(RequestToolRefusal(cookie, headers), problem);
+  }
+
+  void cookieOverTwoLinesIsNotSent() {
+    std::unique_ptr<RequestToolWindow> window(MakeWindow());
+    window->urlBox()->setText(QString::fromStdString(server_->Url("/page")));
+    window->cookieBox()->setPlainText("a=1\nEvil: 1");
+    answer_.text = "old";
+    QSignalSpy shown(window.get(), &RequestToolWindow::answerShown);
+    window->sendButton()->click();
+    QCOMPARE(shown.count(), 1);  // at once, without a request
+    QVERIFY(answer_.text.isEmpty());
+    QCOMPARE(answer_.problem, QStringLiteral("Cookie含有换行符，请求未发送"));
+    QCOMPARE(server_->RequestCount(), size_t(0));
+    QVERIFY(!window->busy());
+    QVERIFY(window->sendButton()->isEnabled());
+  }
+
   void postWithAnEmptyBody() {
     std::unique_ptr<RequestToolWindow> window(MakeWindow());
     window->urlBox()->setText(QString::fromStdString(server_->Url("/form")));

@@ -126,6 +126,34 @@ TEST_F(HttpRequestApiTest, HeaderBlockFollowsTheDefaultsProbesAndCookieRules) {
   }
 }
 
+// A line break inside the cookie, or one left inside a header line once the block is cut at CR LF,
+// would reach the server as a header of its own: the request is refused before anything is sent.
+TEST_F(HttpRequestApiTest, LineBreaksThatWouldAddHeadersAreRefusedUnsent) {
+  struct Case {
+    const char* cookie;
+    const char* extraHeaders;
+  };
+  const Case kRefused[] = {
+      {"a=1\r\nEvil: 1", ""}, {"a=1\nEvil: 1", ""}, {"a=1\rEvil: 1", ""}, {"a=1\r\n", ""},
+      {"", "X-A: 1\nEvil: 1"}, {"", "X-A: 1\rEvil: 1"}, {"", "X-A: 1\r\nX-B: 2\n"},
+  };
+  for (const Case& c : kRefused) {
+    HttpApiResult r = HttpRequestApi({.url = server.Url("/"), .cookie = c.cookie, .extraHeaders = c.extraHeaders});
+    EXPECT_EQ(r.status, HttpMessageText(HttpMessage::kHeaders)) << c.cookie << "|" << c.extraHeaders;
+    EXPECT_TRUE(r.text.empty());
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+
+  // CR LF still separates the lines of the block.
+  HttpApiResult r = HttpRequestApi({.url = server.Url("/"), .cookie = "a=1", .extraHeaders = "X-A: 1\r\nX-B: 2"});
+  EXPECT_EQ(r.status, "200 OK");
+  ASSERT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(server.LastRequest().header("X-A"), "1");
+  EXPECT_EQ(server.LastRequest().header("X-B"), "2");
+  EXPECT_EQ(server.LastRequest().header("Cookie"), "a=1");
+  EXPECT_FALSE(server.LastRequest().hasHeader("Evil"));
+}
+
 TEST_F(HttpRequestApiTest, BodyComesFromPostBytesWhenGivenElseFromPostText) {
   const std::string bytes("a\0b", 3);
   HttpRequestApi({.url = server.Url("/"), .method = 1, .postText = "text", .postBytes = bytes});

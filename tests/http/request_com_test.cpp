@@ -76,6 +76,34 @@ TEST_F(HttpRequestComTest, CookieGivenOrNot) {
   EXPECT_FALSE(server.LastRequest().hasHeader("Cookie"));
 }
 
+// A cookie or header line holding a line break would send a header of its own: nothing is sent, also
+// not through a kept request object, which stays usable.
+TEST_F(HttpRequestComTest, LineBreaksThatWouldAddHeadersAreRefusedUnsent) {
+  server.SetHandler([](const TestHttpRequest&) { return TestHttpResponse::Text("ok"); });
+  HttpRequestObject kept;
+  struct Case {
+    std::optional<RuntimeText> cookie;
+    const char* extraHeaders;
+  };
+  const Case kRefused[] = {
+      {"a=1\r\nEvil: 1", ""}, {"a=1\nEvil: 1", ""}, {std::nullopt, "X-A: 1\nEvil: 1"}, {std::nullopt, "X-A: 1\r\nX-B: 2\rEvil: 1"},
+  };
+  for (HttpRequestObject* object : {static_cast<HttpRequestObject*>(nullptr), &kept}) {
+    for (const Case& c : kRefused) {
+      HttpComResult r = HttpRequestCom(
+          {.url = server.Url("/"), .cookie = c.cookie, .extraHeaders = c.extraHeaders, .requestObject = object});
+      EXPECT_EQ(r.statusCode, 0) << c.extraHeaders;
+      EXPECT_TRUE(r.body.empty());
+    }
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+
+  HttpComResult r = HttpRequestCom({.url = server.Url("/"), .cookie = "a=1", .extraHeaders = "X-A: 1\r\nX-B: 2", .requestObject = &kept});
+  EXPECT_EQ(r.body, "ok");
+  EXPECT_EQ(server.LastRequest().header("X-B"), "2");
+  EXPECT_EQ(server.LastRequest().header("Cookie"), "a=1");
+}
+
 TEST_F(HttpRequestComTest, SetCookieAnswersAreCollectedAndMergedWhenTheCookieIsGiven) {
   server.SetHandler([](const TestHttpRequest&) {
     return TestHttpResponse::Text("{}", "application/json").Header("Set-Cookie", "k=v; path=/");

@@ -73,4 +73,21 @@ TEST(RequestCommand, NoAnswerOrBadArguments) {
   }
 }
 
+// A cookie or -H value holding CR or LF would reach the server as a header of its own: refused as a
+// wrong argument, nothing sent.
+TEST(RequestCommand, LineBreaksInCookieOrHeaderAreRefused) {
+  LocalHttpServer server([](const TestHttpRequest&) { return TestHttpResponse::Text("ok"); });
+  const QStringList kRefused[] = {
+      {"-b", "a=1\r\nEvil: 1"}, {"-b", "a=1\nEvil: 1"}, {"-b", "a=1\r"},
+      {"-H", "X-A: 1\r\nEvil: 1"}, {"-H", "X-A: 1\nEvil: 1"}, {"-H", "X-A: 1", "-H", "X-B: \r2"},
+  };
+  for (const QStringList& extra : kRefused) {
+    CommandRun r = RunKavelin(QStringList{"request", Q(server.Url("/"))} + extra);
+    EXPECT_EQ(r.exitCode, 2) << extra.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("line break")) << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty());
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 }  // namespace
