@@ -44,7 +44,10 @@ void NativePath(benchmark::State& state) {
   size_t written = 0;
   for (auto _ : state) {
     written = 0;
-    const bool ok = FormatStrictJson(doc, 4, [&written](std::string_view piece) { written += piece.size(); });
+    const bool ok = FormatStrictJson(doc, 4, [&written](std::string_view piece) {
+      written += piece.size();
+      return true;
+    });
     if (!ok) state.SkipWithError("the native path refused the document");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));

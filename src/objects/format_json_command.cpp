@@ -40,8 +40,10 @@ std::optional<QByteArray> ReadStandardInput() {
 
 class StandardOutput {
  public:
-  void Write(std::string_view bytes) {
+  // False once the output failed (a closed pipe, a full disk): the formatter then stops.
+  bool Write(std::string_view bytes) {
     if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ok_ = false;
+    return ok_;
   }
   bool Finish() {
     Write("\n");
@@ -71,7 +73,7 @@ int RunFormatJsonCommand(const QStringList& arguments) {
 
   StandardOutput out;
   // Strict JSON streams straight out; the text was checked whole before the first byte is written.
-  if (!FormatStrictJson(text, 4, [&out](std::string_view piece) { out.Write(piece); })) {
+  if (!FormatStrictJson(text, 4, [&out](std::string_view piece) { return out.Write(piece); })) {
     QString error;
     std::optional<QString> formatted =
         FormatJsonByEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), 4, &error);

@@ -471,7 +471,7 @@ class Writer {
     p_ = begin_;
     SkipBlanks();
     Value();
-    while (!frames_.empty()) {
+    while (!frames_.empty() && !stopped_) {
       Frame& frame = frames_.back();
       if (frame.fresh) {
         frame.fresh = false;
@@ -519,7 +519,7 @@ class Writer {
     size_t next = 0;
     const char* end = nullptr;  // just past a rearranged object
   };
-  static constexpr size_t kFlushSize = 1 << 16;
+  static constexpr size_t kFlushSize = kJsonPieceSize;
 
   void SkipBlanks() {
     while (IsBlank(*p_)) ++p_;  // the text is valid, so a non-blank comes before the end
@@ -530,13 +530,20 @@ class Writer {
     if (out_.size() >= kFlushSize) Flush();
   }
   void Flush() {
-    if (!out_.empty()) write_(out_);
+    if (!out_.empty() && !stopped_) stopped_ = !write_(out_);
     out_.clear();
   }
+  // Deep nesting makes long indents (a million levels, four blanks each, is 4 MB a line): they go
+  // out in pieces like everything else.
   void NewLine() {
     if (gap_ == 0) return;
     out_ += '\n';
-    out_.append(frames_.size() * gap_, ' ');
+    for (size_t blanks = frames_.size() * gap_; blanks > 0 && !stopped_;) {
+      MaybeFlush();
+      const size_t n = std::min(blanks, kFlushSize - std::min(out_.size(), kFlushSize));
+      out_.append(n, ' ');
+      blanks -= n;
+    }
   }
   void Separator(const Frame&) {
     out_ += ',';
@@ -606,6 +613,7 @@ class Writer {
       }
       frames_.push_back(std::move(frame));
       NewLine();
+      MaybeFlush();  // nothing but openings may follow for a long time
       return;
     } else {
       const char* start = p_;
@@ -701,6 +709,7 @@ class Writer {
   std::vector<Frame> frames_;
   std::string out_;
   std::string scratch_;
+  bool stopped_ = false;  // the receiver refused a piece: nothing more is written
 };
 
 }  // namespace
@@ -715,7 +724,11 @@ bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction
 std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 2);
-  if (!FormatStrictJson(utf8, indent, [&out](std::string_view piece) { out.append(piece); })) return std::nullopt;
+  if (!FormatStrictJson(utf8, indent, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+      }))
+    return std::nullopt;
   return out;
 }
 

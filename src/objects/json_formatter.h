@@ -20,12 +20,18 @@
 // what the engine's parser refuses in a valid JSON text (a raw U+2028 or U+2029 inside a string,
 // nesting deeper than a few thousand levels).
 
-// Receives the formatted text in pieces.
-using JsonWriteFunction = std::function<void(std::string_view)>;
+// Receives the formatted text in pieces; returning false (its output failed) stops the writing.
+using JsonWriteFunction = std::function<bool(std::string_view)>;
+
+// The native path hands on its text in pieces of about this size: a piece is longer only by the one
+// token (a string or a number) that crossed the mark. So memory stays bounded whatever the nesting,
+// however long the indents grow.
+constexpr size_t kJsonPieceSize = 1 << 16;
 
 // Native path. Writes nothing and returns false when `utf8` is not strict JSON or holds a form this
 // path leaves to the engine (an escaped lone surrogate, which has no UTF-8 form). `indent` is the
-// number of blanks per level (0: compact; at most 100).
+// number of blanks per level (0: compact; at most 100). When `write` refuses a piece nothing more is
+// written, and the result still tells whether the text was strict JSON.
 bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction& write);
 std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent);
 

@@ -162,6 +162,7 @@ TEST(JsonFormatter, StreamedPiecesMakeTheWholeAndNothingComesForInvalidText) {
   ASSERT_TRUE(FormatStrictJson(valid, 4, [&](std::string_view piece) {
     joined.append(piece);
     ++pieces;
+    return true;
   }));
   EXPECT_GT(pieces, 1);
   EXPECT_EQ(joined, *FormatStrictJson(valid, 4));
@@ -171,8 +172,27 @@ TEST(JsonFormatter, StreamedPiecesMakeTheWholeAndNothingComesForInvalidText) {
   EXPECT_EQ(joined.substr(0, firstItem.size()), firstItem);
 
   bool wrote = false;
-  EXPECT_FALSE(FormatStrictJson(big + "nul]", 4, [&](std::string_view) { wrote = true; }));
+  EXPECT_FALSE(FormatStrictJson(big + "nul]", 4, [&](std::string_view) { return wrote = true; }));
   EXPECT_FALSE(wrote);
+}
+
+// Deep nesting makes the output grow with the square of the depth (the indents): it must still go out
+// in small pieces, and stop as soon as the receiver fails.
+TEST(JsonFormatter, DeepNestingStreamsInSmallPiecesAndStopsWhenTheReceiverFails) {
+  const int depth = 3000;
+  const std::string deep = std::string(depth, '[') + "1" + std::string(depth, ']');
+  size_t total = 0, largest = 0;
+  ASSERT_TRUE(FormatStrictJson(deep, 2, [&](std::string_view piece) {
+    total += piece.size();
+    largest = std::max(largest, piece.size());
+    return true;
+  }));
+  EXPECT_GT(total, size_t(depth) * depth * 2);  // every line's indent was written
+  EXPECT_LE(largest, kJsonPieceSize + 16);
+
+  int calls = 0;
+  EXPECT_TRUE(FormatStrictJson(deep, 2, [&](std::string_view) { return ++calls < 3; }));
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(JsonFormatter, DisplayFormatWorksOnGbkText) {
