@@ -1,5 +1,7 @@
 #include "notes/local_notes.h"
 
+#include "notes/background_note_read.h"
+
 #include "settings/folders.h"
 #include "shell/note_saving_switch.h"
 #include "notes/note_files.h"
@@ -21,6 +23,9 @@ bool IsUsableNoteName(const QString& name) {
 
 }  // namespace
 
+LocalNotes::LocalNotes(NoteView& view) : view_(view) {}
+LocalNotes::~LocalNotes() = default;
+
 QString LocalNotes::SavePath() const {
   return currentPath_.isEmpty() ? TempNotePath() : currentPath_;
 }
@@ -39,6 +44,16 @@ void LocalNotes::ListLocalNotes() {
 
 void LocalNotes::OpenCurrentNote() {
   view_.SettleBackgroundSave();
+  CancelReading();
+  if (!currentPath_.isEmpty() && view_.TakesTextInPieces() && QFileInfo(currentPath_).size() >= kBackgroundReadBytes) {
+    if (!read_) read_ = std::make_unique<BackgroundNoteRead>();
+    // Until the text is in, the note may not be overwritten and nothing of it is saved.
+    mayOverwrite_ = false;
+    read_->Start(currentPath_, [this](ReadNoteInPieces read) { ShowReadNote(std::move(read)); });
+    view_.ShowNoteLoading();
+    view_.ShowNoteName(NoteTitleOfPath(currentPath_));
+    return;
+  }
   FileStamp stamp;
   const auto bytes = currentPath_.isEmpty() ? std::nullopt : ReadWholeFile(currentPath_, &stamp);
   // With no note open, an edit goes to the temp note: what is there now is what a save replaces.
@@ -47,10 +62,33 @@ void LocalNotes::OpenCurrentNote() {
   view_.ShowNoteName(NoteTitleOfPath(currentPath_));
 }
 
+bool LocalNotes::reading() const { return read_ && read_->reading(); }
+
+void LocalNotes::CancelReading() {
+  if (read_) read_->Cancel();
+}
+
+void LocalNotes::ShowReadNote(ReadNoteInPieces read) {
+  // A file removed after its size was taken opens as an empty text, as OpenCurrentNote does it.
+  openedStamp_ = read.stamp;
+  TakeFormat(read.format, read.roundTrips);
+  view_.ShowNoteTextInPieces(std::move(read.pieces));
+  AskAboutEditing();
+}
+
 void LocalNotes::ShowNote(const NoteFileText& note) {
-  format_ = note.format;
-  mayOverwrite_ = note.roundTrips;
+  CancelReading();
+  TakeFormat(note.format, note.roundTrips);
   view_.ShowNoteText(note.text);
+  AskAboutEditing();
+}
+
+void LocalNotes::TakeFormat(const NoteFormat& format, bool roundTrips) {
+  format_ = format;
+  mayOverwrite_ = roundTrips;
+}
+
+void LocalNotes::AskAboutEditing() {
   if (!mayOverwrite_) {
     // Asked once: clicking through the list past such a note again does not ask again.
     auto answer = editAnswers_.constFind(currentPath_);
@@ -73,7 +111,7 @@ bool LocalNotes::ChangedBehind() const {
 
 bool LocalNotes::SaveSnapshot(SaveMode mode) {
   view_.SettleBackgroundSave();
-  if (!view_.EditorEdited() || SavingNotesStopped()) return true;
+  if (reading() || !view_.EditorEdited() || SavingNotesStopped()) return true;
   const QByteArray bytes = EncoderForSave()(view_.EditorText());
   if (!mayOverwrite_) {
     // Unattended, nobody can say yes: the text is kept aside and the file stays as it is.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "notes/note_files.h"
@@ -59,7 +60,16 @@ class NoteView {
   virtual ChangedNoteChoice AskAboutChangedNote(const QString& path) = 0;
   // Waits for a save running in the background, so the next step sees the file as it left it.
   virtual void SettleBackgroundSave() {}
+  // A view that can take a note's text in pieces over a while says so; large notes are then read on a
+  // worker thread. Meanwhile the editor is emptied and takes no typing (ShowNoteLoading), then the
+  // text comes in pieces; the editor counts as unedited until the last piece is in.
+  virtual bool TakesTextInPieces() const { return false; }
+  virtual void ShowNoteLoading() {}
+  virtual void ShowNoteTextInPieces(QStringList pieces) { ShowNoteText(pieces.join(QString())); }
 };
+
+class BackgroundNoteRead;
+struct ReadNoteInPieces;
 
 // The local note store: the current note path, opening a note into the view and saving the view's
 // text back. A note is saved only when the editor was edited since it was opened, so clicking through
@@ -68,7 +78,11 @@ class NoteView {
 // the user says so.
 class LocalNotes {
  public:
-  explicit LocalNotes(NoteView& view) : view_(view) {}
+  // Notes from this size on are read in the background when the view can take text in pieces.
+  static constexpr qint64 kBackgroundReadBytes = 1024 * 1024;
+
+  explicit LocalNotes(NoteView& view);
+  ~LocalNotes();
 
   QString currentPath() const { return currentPath_; }
   void setCurrentPath(const QString& path) { currentPath_ = path; }
@@ -77,8 +91,12 @@ class LocalNotes {
 
   // Lists the "*.txt" files of the local-notes folder by name into the view and opens the current note.
   void ListLocalNotes();
-  // Reads the current note into the editor (a missing file opens as an empty text).
+  // Reads the current note into the editor (a missing file opens as an empty text). A large note is
+  // still being read when this returns (reading()); nothing is saved until it is in the editor.
   void OpenCurrentNote();
+  bool reading() const;
+  // The note being read is not wanted any more (the editor goes to a cloud note).
+  void CancelReading();
   // How the open note is written back.
   NoteFormat openFormat() const { return format_; }
   // Writes the editor to SavePath() when it was edited. True when the caller may go on replacing the
@@ -119,6 +137,10 @@ class LocalNotes {
 
  private:
   void ShowNote(const NoteFileText& note);
+  void ShowReadNote(ReadNoteInPieces read);
+  // The format of the note being shown and whether it may be overwritten; asks when it would not survive.
+  void TakeFormat(const NoteFormat& format, bool roundTrips);
+  void AskAboutEditing();
   // Writes the recovery copy of an unsaved edit; true when it is on disk.
   bool KeepRecoveryCopy(const QByteArray& bytes);
 
@@ -130,4 +152,5 @@ class LocalNotes {
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;
   QString recoveryCopy_;
+  std::unique_ptr<BackgroundNoteRead> read_;  // made on the first large note
 };

@@ -7,6 +7,7 @@
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
 #include "text/codecs.h"
+#include "notes/document_filler.h"
 #include "notes/editor_status.h"
 #include "notes/local_notes.h"
 #include "notes/note_autosave.h"
@@ -77,11 +78,19 @@ class MainWindowNoteView : public NoteView {
   QString EditorText() const override { return EditorTextFromRaw(window_.editor()->document()->toRawText()); }
 
   void ShowNoteText(const QString& text) override {
+    window_.StopNoteLoading();
     window_.editor()->setPlainText(text);
     window_.editor()->document()->setModified(false);
   }
 
-  bool EditorEdited() const override { return window_.editor()->document()->isModified(); }
+  bool TakesTextInPieces() const override { return true; }
+  void ShowNoteLoading() override { window_.BeginNoteLoading(); }
+  void ShowNoteTextInPieces(QStringList pieces) override { window_.noteFiller()->Fill(std::move(pieces)); }
+
+  // A note half in the editor was not edited: its text is not all there to be saved.
+  bool EditorEdited() const override {
+    return !window_.NoteLoading() && window_.editor()->document()->isModified();
+  }
   void MarkSaved() override { window_.editor()->document()->setModified(false); }
   void ShowNoteRows(const QString& folder, const QStringList& fileNames) override {
     QTreeWidget* list = window_.noteList();
@@ -177,7 +186,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   noteView_ = std::make_unique<MainWindowNoteView>(*this);
   notes_ = std::make_unique<LocalNotes>(*noteView_);
-  autosave_ = std::make_unique<NoteAutosave>(editor_, *notes_, [this] { return noteMode() == NoteMode::Local; });
+  autosave_ = std::make_unique<NoteAutosave>(editor_, *notes_,
+                                             [this] { return noteMode() == NoteMode::Local && !NoteLoading(); });
+  connect(filler_, &DocumentFiller::turnDone, this, &MainWindow::ShowLoadingState);
   connect(autosave_.get(), &NoteAutosave::saveFailed, this, [this](const QString& path, const QString& reason) {
     statusParts_[0]->setText(QStringLiteral("自动保存失败：") + reason);
     ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), this, 0);
@@ -245,6 +256,12 @@ void MainWindow::BuildControls() {
   readOnlyNotice_->setTextFormat(Qt::PlainText);
   statusBar()->addPermanentWidget(readOnlyNotice_);
   readOnlyNotice_->hide();
+  loadingNotice_ = new QLabel(this);
+  loadingNotice_->setObjectName(QStringLiteral("loadingNotice"));
+  loadingNotice_->setTextFormat(Qt::PlainText);
+  statusBar()->addPermanentWidget(loadingNotice_);
+  loadingNotice_->hide();
+  filler_ = new DocumentFiller(editor_, this);
 
   musicTimer_ = new QTimer(this);
   musicTimer_->setObjectName(QStringLiteral("musicTimer"));
@@ -430,8 +447,32 @@ void MainWindow::SetEditorText(const QString& text) {
 NoteMode MainWindow::noteMode() const { return mode_; }
 
 void MainWindow::SetNoteReadOnly(bool readOnly) {
-  editor_->setReadOnly(readOnly);
+  noteReadOnly_ = readOnly;
+  editor_->setReadOnly(readOnly || NoteLoading());
   readOnlyNotice_->setVisible(readOnly);
+}
+
+bool MainWindow::NoteLoading() const { return notes_->reading() || filler_->filling(); }
+
+void MainWindow::BeginNoteLoading() {
+  filler_->Cancel();
+  editor_->setPlainText(QString());
+  editor_->document()->setModified(false);
+  ShowLoadingState();
+}
+
+void MainWindow::StopNoteLoading() {
+  notes_->CancelReading();
+  filler_->Cancel();
+  ShowLoadingState();
+}
+
+// The editor takes typing again once the whole note is in (unless the note itself is read-only).
+void MainWindow::ShowLoadingState() {
+  const bool loading = NoteLoading();
+  editor_->setReadOnly(noteReadOnly_ || loading);
+  loadingNotice_->setVisible(loading);
+  if (loading) loadingNotice_->setText(QStringLiteral("正在载入笔记… %1%").arg(filler_->percentDone()));
 }
 
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
@@ -492,6 +533,12 @@ void MainWindow::HighlightCurrentNoteRow() {
 void MainWindow::EnterCloudMode() {
   // Choosing "云端模式" again keeps the cloud note the editor shows.
   if (mode_ != NoteMode::Cloud) shownCloudNoteId_.reset();
+  // Half a local note is no text to keep in cloud mode.
+  if (NoteLoading()) {
+    StopNoteLoading();
+    editor_->setPlainText(QString());
+    editor_->document()->setModified(false);
+  }
   SetModeTicks(NoteMode::Cloud);
   SetNoteReadOnly(false);  // cloud notes are text the service sends; the local note's guard does not apply
   StoreSetting(keys::kNoteMode, QStringLiteral("1"));
@@ -552,6 +599,7 @@ void MainWindow::OnNoteSelectionChanged() {
 
 // A cloud note is loaded, not edited: the editor starts over with it, unedited.
 void MainWindow::ShowCloudNote(const QString& id, const QString& text) {
+  StopNoteLoading();
   editor_->setPlainText(WithLf(text));
   editor_->document()->setModified(false);
   shownCloudNoteId_ = id;

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class DocumentFiller;
 class EditorStatusTracker;
 class GlobalHotkey;
 class LocalNotes;
@@ -100,6 +101,15 @@ class MainWindow : public QMainWindow {
   // bar's "readOnlyNotice" says why. False makes the editor an ordinary one again.
   void SetNoteReadOnly(bool readOnly);
 
+  // A large local note is being read or put into the editor: the editor takes no typing, the status
+  // bar says so, and nothing of the note is saved until its last piece is in.
+  bool NoteLoading() const;
+  DocumentFiller* noteFiller() const { return filler_; }
+  // Starts a note's loading: the editor is emptied and waits for the text (ShowNoteTextInPieces).
+  void BeginNoteLoading();
+  // The note being loaded is not wanted any more; the editor keeps what came in, unedited.
+  void StopNoteLoading();
+
   // The local note the editor shows (empty: none; saves then go to the temp note).
   QString currentNotePath() const;
   // Saves the editor to the current note when in local mode and edited since it was opened
@@ -160,6 +170,7 @@ class MainWindow : public QMainWindow {
   void SetModeTicks(NoteMode mode);
   void HighlightCurrentNoteRow();
   void UpdateStatusFromEditor();
+  void ShowLoadingState();
   void OnNoteSelectionChanged();
   void ShowCloudNote(const QString& id, const QString& text);
   bool KeepOrDropCloudEdits();
@@ -178,6 +189,9 @@ class MainWindow : public QMainWindow {
   QTreeView* resultsList_ = nullptr;
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QLabel* readOnlyNotice_ = nullptr;
+  QLabel* loadingNotice_ = nullptr;
+  DocumentFiller* filler_ = nullptr;
+  bool noteReadOnly_ = false;  // the note would not survive a save (the editor is read-only while loading too)
   QTimer* musicTimer_ = nullptr;
   EditorStatusTracker* statusTracker_ = nullptr;
   int shownFigure_[2] = {-1, -1};  // what the status parts show, to skip rewriting the same text

@@ -5,7 +5,9 @@
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
 #include "shell/restart.h"
+#include "notes/document_filler.h"
 #include "notes/main_window.h"
+#include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/translation_window.h"
 #include "support/scoped_environment.h"
@@ -46,6 +48,27 @@ void TypeAtEnd(MainWindow& window, const QString& text) {
 }
 
 QString Part(MainWindow& window, int part) { return window.statusPart(part)->text(); }
+
+// A note large enough to be read in the background: `line` as often as it takes, and its text.
+struct LargeNote {
+  QByteArray bytes;
+  QString text;
+};
+LargeNote Repeated(const QByteArray& head, const QByteArray& line, const QString& lineText, const QByteArray& tail = {},
+                   const QString& tailText = {}) {
+  LargeNote note{head, QString()};
+  while (note.bytes.size() < 1200 * 1024) {
+    note.bytes += line;
+    note.text += lineText;
+  }
+  note.bytes += tail;
+  note.text += tailText;
+  return note;
+}
+
+bool LoadingNoticeShown(MainWindow& window) {
+  return window.findChild<QLabel*>(QStringLiteral("loadingNotice"))->isVisibleTo(&window);
+}
 
 }  // namespace
 
@@ -196,6 +219,84 @@ class MainWindowTest : public QObject {
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("first \xD0\xD0\r\n2"));
     QCOMPARE(window->currentNotePath(), Note("b.txt"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("second"));
+  }
+
+  // A large note is read in the background and comes into the editor in pieces; once in, the editor
+  // holds exactly the note's text, as a note opened at once: caret at the start, nothing to undo,
+  // unedited, and read-only only when the note would not survive a save. Pieces are cut at line ends,
+  // or inside a line longer than a piece, never between the halves of a character.
+  void aLargeNoteComesInWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readOnly");
+    const LargeNote gbk = Repeated({}, "\xD6\xD0\xCE\xC4 line\r\n", QStringLiteral("中文 line\n"));
+    const LargeNote astral = Repeated({}, "\xF0\x9F\x98\x80", QStringLiteral("😀"));
+    const LargeNote bom = Repeated("\xEF\xBB\xBF", "x\xE4\xB8\xAD\n", QStringLiteral("x中\n"));
+    const LargeNote broken = Repeated({}, "line\r\n", QStringLiteral("line\n"), "ab\xC3", QStringLiteral("ab?"));
+    QTest::newRow("GBK, CR LF") << gbk.bytes << gbk.text << false;
+    QTest::newRow("one line of astral characters") << astral.bytes << astral.text << false;
+    QTest::newRow("UTF-8 with BOM, LF") << bom.bytes << bom.text << false;
+    QTest::newRow("broken last byte") << broken.bytes << broken.text << true;
+  }
+  void aLargeNoteComesInWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, readOnly);
+    WriteFileForTest(Note("big.txt"), bytes);
+    WriteFileForTest(Note("other.txt"), "o");
+    auto window = Start();
+    Choose(*window, "big.txt");
+    QVERIFY(window->NoteLoading());
+    QVERIFY(window->editor()->isReadOnly());
+    QVERIFY(LoadingNoticeShown(*window));
+    QCOMPARE(Part(*window, 0), QStringLiteral("big"));
+    QTRY_VERIFY(!window->NoteLoading());
+    QVERIFY(window->editor()->toPlainText() == text);  // no QCOMPARE: a megabyte of text in a failure
+    QCOMPARE(window->editor()->isReadOnly(), readOnly);
+    QCOMPARE(boxes_.size(), readOnly ? 1 : 0);
+    QVERIFY(!LoadingNoticeShown(*window));
+    QVERIFY(!window->editor()->document()->isUndoAvailable());
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->textCursor().position(), 0);
+    Choose(*window, "other.txt");
+    QVERIFY(ReadFileForTest(Note("big.txt")) == bytes);
+  }
+
+  // Moving on while a large note is still coming in leaves it as it is on disk: neither the autosave
+  // nor a save asked for meanwhile writes the half that is in, and the note chosen next shows alone.
+  void leavingALargeNoteHalfInLeavesItsFile_data() {
+    QTest::addColumn<int>("leaveAtTurn");  // 0: while the file is still being read
+    QTest::newRow("while reading") << 0;
+    QTest::newRow("while filling") << 2;
+  }
+  void leavingALargeNoteHalfInLeavesItsFile() {
+    QFETCH(int, leaveAtTurn);
+    const LargeNote big = Repeated({}, "\xD6\xD0 line\r\n", QStringLiteral("中 line\n"));
+    WriteFileForTest(Note("big.txt"), big.bytes);
+    WriteFileForTest(Note("small.txt"), "small");
+    auto window = Start();
+    window->noteFiller()->setTurnMs(0);  // one piece a turn: the note is surely half in at turn 2
+    auto leave = [&] {
+      QVERIFY(window->editor()->isReadOnly());
+      window->autosave()->SaveNow();
+      window->SaveCurrentNote();
+      Choose(*window, "small.txt");
+    };
+    int turns = 0;
+    connect(window->noteFiller(), &DocumentFiller::turnDone, this, [&] {
+      if (++turns == leaveAtTurn) leave();
+    });
+    Choose(*window, "big.txt");
+    if (leaveAtTurn == 0) leave();
+    QTRY_VERIFY(!window->NoteLoading());
+    QCoreApplication::processEvents();  // a turn queued before the switch finds nothing to do
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("small"));
+    QVERIFY(!window->editor()->isReadOnly());
+    QVERIFY(!LoadingNoticeShown(*window));
+    QVERIFY(window->RunClosingSteps());
+    QVERIFY(ReadFileForTest(Note("big.txt")) == big.bytes);
+    QCOMPARE(ReadFileForTest(Note("small.txt")), QByteArray("small"));
+    if (leaveAtTurn > 0) QCOMPARE(turns, leaveAtTurn);  // no turn after the switch
   }
 
   // 要说只时 in GBK is valid UTF-8 as well; read as UTF-8 it showed other characters, and the next

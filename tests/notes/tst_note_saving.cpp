@@ -203,6 +203,7 @@ class NoteSavingTest : public QObject {
     WriteFileForTest(Note("big.txt"), lines);
     WriteSetting(keys::kCurrentNotePath, Note("big.txt"));
     auto window = Start();
+    QTRY_VERIFY(!window->NoteLoading());  // a note this large comes in the background
     TypeAtEnd(*window, "end");
     window->autosave()->SaveNow();
     QVERIFY(window->autosave()->busy());  // the first slice only
