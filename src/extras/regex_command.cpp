@@ -1,108 +1,154 @@
 #include "extras/regex_command.h"
 
-#include "objects/regex_object.h"
+#include "extras/regex_stream_search.h"
 
-#include <QFile>
-#include <QString>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 struct RegexArguments {
-  RegexOptions options{.caseSensitive = true, .multiLine = false, .global = false};
-  QString pattern;
-  QString file;
+  RegexStreamOptions options;
+  std::string_view pattern;
+  std::string_view file;
   bool valid = false;
 };
 
 // -i, -m and -g are the tester's three check boxes, all unticked unless given.
-RegexArguments ParseArguments(const QStringList& args) {
+RegexArguments ParseArguments(const std::vector<std::string_view>& args) {
   RegexArguments parsed;
-  QStringList words;
+  std::vector<std::string_view> words;
   bool optionsEnded = false;
-  for (const QString& a : args) {
-    if (!optionsEnded && a == QStringLiteral("--")) {
+  for (std::string_view a : args) {
+    if (!optionsEnded && a == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && a.size() > 1 && a.startsWith('-') && words.isEmpty()) {
-      for (QChar flag : a.mid(1)) {
+    } else if (!optionsEnded && a.size() > 1 && a[0] == '-' && words.empty()) {
+      for (char flag : a.substr(1)) {
         if (flag == 'i') parsed.options.caseSensitive = false;
         else if (flag == 'm') parsed.options.multiLine = true;
         else if (flag == 'g') parsed.options.global = true;
         else return parsed;
       }
     } else {
-      words << a;
+      words.push_back(a);
     }
   }
-  if (words.isEmpty() || words.size() > 2) return parsed;
+  if (words.empty() || words.size() > 2) return parsed;
   parsed.pattern = words[0];
   if (words.size() == 2) parsed.file = words[1];
   parsed.valid = true;
   return parsed;
 }
 
-bool ReadSubject(const QString& file, QByteArray* bytes) {
-  QFile input;
-  bool opened = file.isEmpty() || file == QStringLiteral("-") ? input.open(stdin, QIODevice::ReadOnly)
-                                                               : (input.setFileName(file), input.open(QIODevice::ReadOnly));
-  if (!opened) return false;
-  *bytes = input.readAll();
-  return true;
-}
+// Output gathered in a buffer and written with write(); a failed write is remembered.
+class Output {
+ public:
+  ~Output() { Flush(); }
+  std::string& Buffer() { return buffer_; }
+  void FlushIfFull() {
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+  bool Flush() {
+    size_t done = 0;
+    while (done < buffer_.size() && !failed_) {
+      const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) failed_ = true;
+      else done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+    return !failed_;
+  }
+
+ private:
+  static constexpr size_t kFlushAt = size_t{1} << 16;
+  std::string buffer_;
+  bool failed_ = false;
+};
 
 // Tabs and line breaks inside a match would break the one-line-per-match output: they are written
 // as \t, \r and \n (and a backslash as \\).
-void AppendEscaped(QString* line, QStringView text) {
-  qsizetype plain = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
+void AppendEscaped(std::string& line, std::string_view text) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const char* escape = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : nullptr;
     if (!escape) continue;
-    line->append(text.mid(plain, i - plain));
-    line->append(QLatin1String(escape));
+    line.append(text.data() + plain, i - plain);
+    line.append(escape);
     plain = i + 1;
   }
-  line->append(text.mid(plain));
+  line.append(text.data() + plain, text.size() - plain);
+}
+
+void AppendNumber(std::string& line, unsigned long number) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  line.append(digits, end);
+}
+
+ssize_t ReadFrom(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
 }
 
 }  // namespace
 
-int RunRegexCommand(const QStringList& args) {
-  RegexArguments parsed = ParseArguments(args);
+int RunRegexCommand(const std::vector<std::string_view>& args) {
+  const RegexArguments parsed = ParseArguments(args);
   if (!parsed.valid) {
     std::fputs("usage: kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n", stderr);
     return 2;
   }
-  QByteArray bytes;
-  if (!ReadSubject(parsed.file, &bytes)) {
-    std::fprintf(stderr, "kavelin regex: cannot read %s\n", parsed.file.toLocal8Bit().constData());
+  const bool fromStdin = parsed.file.empty() || parsed.file == "-";
+  const std::string file(parsed.file);
+  const int fd = fromStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "kavelin regex: cannot read %s\n", file.c_str());
     return 1;
   }
-  QString error;
-  std::shared_ptr<const RegexMatches> matches =
-      RegexSearch(parsed.pattern, QString::fromUtf8(bytes), parsed.options, nullptr, &error);
-  if (!matches) {
-    std::fprintf(stderr, "kavelin regex: invalid pattern: %s\n",
-                 (error.isEmpty() ? QStringLiteral("the search was stopped") : error).toUtf8().constData());
+  Output output;
+  unsigned long number = 0;
+  const RegexStreamResult result = SearchRegexStream(
+      parsed.pattern, parsed.options, [fd](char* buffer, size_t size) { return ReadFrom(fd, buffer, size); },
+      [&](const std::string_view* groups, int groupCount) {
+        std::string& line = output.Buffer();
+        AppendNumber(line, ++number);
+        for (int g = 0; g <= groupCount; ++g) {
+          line += '\t';
+          AppendEscaped(line, groups[g]);
+        }
+        line += '\n';
+        output.FlushIfFull();
+      });
+  if (!fromStdin) ::close(fd);
+  const bool written = output.Flush();
+  switch (result.status) {
+    case RegexStreamStatus::Done:
+      break;
+    case RegexStreamStatus::BadPattern:
+      std::fprintf(stderr, "kavelin regex: invalid pattern: %s\n", result.message.c_str());
+      return 1;
+    case RegexStreamStatus::Stopped:
+      std::fputs("kavelin regex: invalid pattern: the search was stopped\n", stderr);
+      return 1;
+    case RegexStreamStatus::MatchTooLong:
+      std::fprintf(stderr, "kavelin regex: a match is longer than %zu MiB; the search was stopped\n",
+                   parsed.options.longestMatch >> 20);
+      return 1;
+    case RegexStreamStatus::ReadFailed:
+      std::fprintf(stderr, "kavelin regex: cannot read %s\n", fromStdin ? "standard input" : file.c_str());
+      return 1;
+  }
+  if (!written) {
+    std::fputs("kavelin regex: cannot write the results\n", stderr);
     return 1;
   }
-  // Lines are gathered in large chunks and converted to UTF-8 a chunk at a time.
-  QString chunk;
-  auto flush = [&chunk] {
-    QByteArray bytes = chunk.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    chunk.clear();
-  };
-  for (int i = 1; i <= matches->MatchCount(); ++i) {
-    chunk += QString::number(i);
-    for (int g = 0; g <= matches->GroupCount(); ++g) {
-      chunk += QLatin1Char('\t');
-      AppendEscaped(&chunk, matches->GroupView(i, g));
-    }
-    chunk += QLatin1Char('\n');
-    if (chunk.size() > (1 << 20)) flush();
-  }
-  flush();
-  std::fflush(stdout);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "objects/regex_object.h"
 
 #include "text/codecs.h"
+#include "text/ecma_pattern.h"
 #include "text/text_helpers.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -10,227 +11,15 @@
 #include <mutex>
 #include <string>
 
-// The engine is PCRE2 on UTF-16. Patterns are written in the ECMAScript grammar; where PCRE2 reads a
-// construct differently, the pattern is rewritten first (TranslatePattern) or an option makes PCRE2
-// behave the ECMAScript way:
-//   ALT_BSUX + EXTRA_ALT_BSUX   \uXXXX, \xXX, and \u or \x without digits mean the letter itself
-//   ALLOW_EMPTY_CLASS            [] matches nothing, [^] matches anything
-//   DOLLAR_ENDONLY               $ without multi-line matches only at the very end
-//   MATCH_UNSET_BACKREF          a back reference to a group that did not take part matches empty
-//   newline ANYCRLF              the dot matches neither CR nor LF; multi-line anchors work on CR LF
-// \d and \w stay ASCII (no UCP); \s is spelled out with ECMAScript's set, which holds U+3000.
+// The engine is PCRE2 on UTF-16, with the pattern rewriting and options the regex command shares
+// (text/ecma_pattern.h).
 
 namespace {
 
-// Backtracking steps one match attempt may take before the search is given up as runaway.
-constexpr uint32_t kMatchLimit = 20'000'000;
-// Memory the interpreter may use for backtracking, in KiB (used when the JIT stack is not enough).
-constexpr uint32_t kHeapLimitKib = 256 * 1024;
-constexpr size_t kJitStackStart = 64 * 1024;
-constexpr size_t kJitStackMax = 16 * 1024 * 1024;
-
-// ECMAScript's white space and line terminators, as members of a character class.
-constexpr std::u16string_view kSpaceMembers =
-    u"\\t\\n\\x0b\\f\\r \\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f\\u3000\\ufeff";
-
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsOctal(char16_t c) { return c >= u'0' && c <= u'7'; }
-bool IsClassEscape(char16_t c) {
-  return c == u'd' || c == u'D' || c == u'w' || c == u'W' || c == u's' || c == u'S';
-}
-
-// Capturing groups of a pattern, counted the way the rewrite below walks it.
-int CountGroups(std::u16string_view p, bool& hasNames) {
-  int groups = 0;
-  bool inClass = false;
-  hasNames = false;
-  for (size_t i = 0; i < p.size(); ++i) {
-    char16_t c = p[i];
-    if (c == u'\\') {
-      ++i;
-    } else if (inClass) {
-      if (c == u']') inClass = false;
-    } else if (c == u'[') {
-      inClass = true;
-      if (i + 1 < p.size() && p[i + 1] == u'^') ++i;
-      if (i + 1 < p.size() && p[i + 1] == u']') ++i;  // [] and [^]: the class ends here
-      if (i < p.size() && p[i] == u']') inClass = false;
-    } else if (c == u'(') {
-      std::u16string_view rest = p.substr(i + 1);
-      if (rest.empty() || rest[0] != u'?') {
-        ++groups;
-      } else if ((rest.substr(0, 2) == u"?<" && rest.size() > 2 && rest[2] != u'=' && rest[2] != u'!') ||
-                 rest.substr(0, 3) == u"?P<" || rest.substr(0, 2) == u"?'") {
-        ++groups;
-        hasNames = true;
-      }
-    }
-  }
-  return groups;
-}
-
-void AppendHexEscape(std::u16string& out, unsigned value) {
-  static constexpr char16_t kHex[] = u"0123456789abcdef";
-  out += u"\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 15];
-}
-
-// Rewrites an ECMAScript pattern into the PCRE2 syntax that means the same.
-std::u16string TranslatePattern(std::u16string_view p) {
-  bool hasNames = false;
-  const int groups = CountGroups(p, hasNames);
-  std::u16string out;
-  out.reserve(p.size() + 16);
-  bool inClass = false;
-  size_t i = 0;
-  while (i < p.size()) {
-    const char16_t c = p[i];
-    if (c == u'\\') {
-      if (i + 1 >= p.size()) {  // a lone backslash at the end: let the engine reject it
-        out += c;
-        ++i;
-        continue;
-      }
-      const char16_t d = p[i + 1];
-      i += 2;
-      if (IsDigit(d)) {
-        if (inClass || d == u'0') {  // octal or NUL, read alike by both grammars
-          out += u'\\';
-          out += d;
-          continue;
-        }
-        size_t end = i;
-        while (end < p.size() && IsDigit(p[end])) ++end;
-        std::u16string_view digits = p.substr(i - 1, end - (i - 1));
-        unsigned long number = 0;
-        for (char16_t digit : digits) number = std::min<unsigned long>(number * 10 + (digit - u'0'), 100000);
-        if (number <= static_cast<unsigned long>(groups)) {
-          out += u"\\g{";
-          out += digits;
-          out += u'}';
-          i = end;
-        } else if (IsOctal(d)) {
-          // No such group: an octal escape of up to three digits, at most \377.
-          unsigned value = d - u'0';
-          size_t taken = 1;
-          while (taken < 3 && i < p.size() && IsOctal(p[i]) && value * 8 + (p[i] - u'0') <= 0377) {
-            value = value * 8 + (p[i] - u'0');
-            ++i;
-            ++taken;
-          }
-          AppendHexEscape(out, value);
-        } else {
-          out += d;  // \8 and \9 without such a group are the digits themselves
-        }
-        continue;
-      }
-      switch (d) {
-        case u's':
-          if (inClass) {
-            out += kSpaceMembers;
-          } else {
-            out += u'[';
-            out += kSpaceMembers;
-            out += u']';
-          }
-          break;
-        case u'S':
-          if (inClass) {
-            out += u"\\S";
-          } else {
-            out += u"[^";
-            out += kSpaceMembers;
-            out += u']';
-          }
-          break;
-        case u'v':
-          out += u"\\x0b";
-          break;
-        case u'd': case u'D': case u'w': case u'W': case u'f': case u'n': case u'r': case u't':
-        case u'x': case u'u':
-          out += u'\\';
-          out += d;
-          break;
-        case u'b':
-        case u'B':
-          if (inClass && d == u'B') {
-            out += d;
-          } else {
-            out += u'\\';
-            out += d;
-          }
-          break;
-        case u'c':
-          if (i < p.size() && IsAsciiLetter(p[i])) {
-            out += u"\\c";
-            out += p[i++];
-          } else {
-            out += u"\\\\c";  // not a control escape: a backslash and the letter c
-          }
-          break;
-        case u'k':
-          if (hasNames && i < p.size() && p[i] == u'<') {
-            out += u"\\k";
-          } else {
-            out += d;
-          }
-          break;
-        default:
-          if (IsAsciiLetter(d)) {
-            out += d;  // an escaped letter with no meaning is the letter itself
-          } else if (d < 0x80) {
-            out += u'\\';
-            out += d;
-          } else {
-            out += d;
-          }
-          break;
-      }
-      // A hyphen right after a class escape is a plain hyphen, not a range.
-      if (inClass && IsClassEscape(d) && i + 1 < p.size() && p[i] == u'-' && p[i + 1] != u']') {
-        out += u"\\-";
-        ++i;
-      }
-      continue;
-    }
-    if (inClass) {
-      if (c == u']') {
-        inClass = false;
-        out += c;
-      } else if (c == u'[') {
-        out += u"\\[";
-      } else if (c == u'-' && i + 2 < p.size() && p[i + 1] == u'\\' && IsClassEscape(p[i + 2])) {
-        out += u"\\-";
-      } else {
-        out += c;
-      }
-      ++i;
-      continue;
-    }
-    if (c == u'[') {
-      inClass = true;
-      out += c;
-      ++i;
-      if (i < p.size() && p[i] == u'^') out += p[i++];
-      if (i < p.size() && p[i] == u']') {  // [] or [^]
-        out += p[i++];
-        inClass = false;
-      }
-      continue;
-    }
-    if (c == u']') {
-      out += u"\\]";
-    } else {
-      out += c;
-    }
-    ++i;
-  }
-  return out;
-}
 
 struct JitStack {
-  pcre2_jit_stack* stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(kEcmaJitStackStart, kEcmaJitStackMax, nullptr);
   ~JitStack() {
     if (stack) pcre2_jit_stack_free(stack);
   }
@@ -358,21 +147,17 @@ std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QSt
                                                RegexOptions options, const std::atomic<bool>* cancel,
                                                QString* errorMessage, bool subjectFromGbk) {
   const std::u16string translated =
-      TranslatePattern(std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()),
+      TranslateEcmaPattern(std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()),
                                            static_cast<size_t>(pattern.size())));
   Owned<pcre2_compile_context, pcre2_compile_context_free> compileContext(pcre2_compile_context_create(nullptr));
   if (!compileContext.p) return nullptr;
-  pcre2_set_newline(compileContext.p, PCRE2_NEWLINE_ANYCRLF);
-  // An extra option, never OR'd into the compile options (its value there would be DOTALL).
-  pcre2_set_compile_extra_options(compileContext.p, PCRE2_EXTRA_ALT_BSUX);
+  pcre2_set_newline(compileContext.p, EcmaNewline());
+  pcre2_set_compile_extra_options(compileContext.p, EcmaExtraCompileOptions());
 
   const QString subject = subjectFromGbk ? subjectText : WellFormed(subjectText);
-  uint32_t flags = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF |
-                   PCRE2_NEVER_BACKSLASH_C;
+  uint32_t flags = EcmaCompileOptions(options.caseSensitive, options.multiLine);
   if (NeedsUtfMode(pattern, subjectFromGbk ? QStringView() : QStringView(subject), options.caseSensitive))
     flags |= PCRE2_UTF;
-  if (!options.caseSensitive) flags |= PCRE2_CASELESS;
-  if (options.multiLine) flags |= PCRE2_MULTILINE;
 
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
@@ -394,8 +179,8 @@ std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QSt
   Owned<pcre2_match_data, pcre2_match_data_free> matchData(pcre2_match_data_create_from_pattern(code.p, nullptr));
   Owned<pcre2_match_context, pcre2_match_context_free> matchContext(pcre2_match_context_create(nullptr));
   if (!matchData.p || !matchContext.p) return nullptr;
-  pcre2_set_match_limit(matchContext.p, kMatchLimit);
-  pcre2_set_heap_limit(matchContext.p, kHeapLimitKib);
+  pcre2_set_match_limit(matchContext.p, kEcmaMatchLimit);
+  pcre2_set_heap_limit(matchContext.p, kEcmaHeapLimitKib);
   if (pcre2_jit_stack* stack = ThreadJitStack()) pcre2_jit_stack_assign(matchContext.p, nullptr, stack);
 
   std::shared_ptr<RegexMatches> result = RegexMatchesBuilder::Make(subject, static_cast<int>(captureCount));

@@ -40,15 +40,17 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
   struct Case {
     QStringList arguments;
     QByteArray input;
+    bool needsQtCore;
   };
   const Case cases[] = {
-      {{"format-json"}, "{\"a\": [1, 2]}"},
-      {{"regex", "-g", "b+"}, "abba"},
-      {{"request", "http://127.0.0.1:1/"}, {}},
+      {{"format-json"}, "{\"a\": [1, 2]}", true},
+      {{"regex", "-g", "b+"}, "abba", false},  // matched on bytes, no Qt at all
+      {{"request", "http://127.0.0.1:1/"}, {}, true},
   };
   for (const Case& c : cases) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
-    EXPECT_TRUE(loaded.contains("file=libQt6Core")) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(loaded.contains("file=libc.so")) << "LD_DEBUG gave no account:\n" << loaded.constData();
+    EXPECT_EQ(loaded.contains("file=libQt6Core"), c.needsQtCore) << c.arguments.join(' ').toStdString();
     for (const char* library : {"libQt6Widgets", "libQt6Gui", "libxcb.so", "libX11"}) {
       EXPECT_FALSE(loaded.contains(library)) << c.arguments.join(' ').toStdString() << " loads " << library;
     }

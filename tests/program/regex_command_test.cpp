@@ -21,6 +21,7 @@ TEST(RegexCommand, OneTabSeparatedLinePerMatch) {
       {{"-g", "a(x)?"}, "a", "1\ta\t\n"},                             // an unset group is empty
       {{"-g", "a\\s+b"}, "a\t\r\nb", "1\ta\\t\\r\\nb\n"},             // breaks escaped inside a cell
       {{"-g", "z"}, "abc", ""},
+      {{"-g", "."}, "\xEF\xBB\xBFx\x80", "1\tx\n2\t\xEF\xBF\xBD\n"},   // byte order mark dropped, a bad byte U+FFFD
   };
   for (const Case& c : cases) {
     CommandRun run = RunKavelin(QStringList{"regex"} + c.args, c.input);

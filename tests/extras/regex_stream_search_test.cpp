@@ -1,0 +1,105 @@
+#include "extras/regex_stream_search.h"
+
+#include "objects/regex_object.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// Matches of the whole text decoded at once, by the regex object's search on UTF-16.
+Lines WholeTextMatches(const std::string& pattern, const std::string& input, const RegexStreamOptions& o) {
+  RegexOptions options{.caseSensitive = o.caseSensitive, .multiLine = o.multiLine, .global = o.global};
+  auto matches = RegexSearch(QString::fromUtf8(pattern), QString::fromUtf8(input), options);
+  Lines lines;
+  if (!matches) return {{"no result"}};
+  for (int i = 1; i <= matches->MatchCount(); ++i) {
+    lines.emplace_back();
+    for (int g = 0; g <= matches->GroupCount(); ++g) lines.back().push_back(matches->GroupView(i, g).toUtf8().toStdString());
+  }
+  return lines;
+}
+
+// Feeds `input` to the streamed search at most `piece` bytes per read.
+RegexStreamResult Streamed(const std::string& pattern, const std::string& input, RegexStreamOptions options,
+                           size_t piece, Lines* lines) {
+  size_t at = 0;
+  auto read = [&](char* buffer, size_t size) -> ssize_t {
+    const size_t n = std::min({size, piece, input.size() - at});
+    std::copy_n(input.data() + at, n, buffer);
+    at += n;
+    return static_cast<ssize_t>(n);
+  };
+  options.windowBytes = piece;
+  return SearchRegexStream(pattern, options, read, [&](const std::string_view* groups, int count) {
+    lines->emplace_back();
+    for (int g = 0; g <= count; ++g) lines->back().emplace_back(groups[g]);
+  });
+}
+
+// A corpus of patterns and inputs: read in windows of every small size, where matches, anchors and
+// look-arounds fall across window edges, the results equal those of the whole text at once.
+TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
+  struct Case {
+    const char* pattern;
+    std::string input;
+    const char* flags;
+  } cases[] = {
+      {"id(\\d+)", "id1;id22;\nid333;idx;id4444", "g"},
+      {"(a)(b)?", "ab a ab", "g"},
+      {"a*", "baaab", "g"},                                 // empty matches between the others
+      {"", "中a\xF0\x9F\x98\x80", "g"},                     // empty matches step whole characters
+      {"^\\w+$", "one\r\ntwo\rthree\nfour", "gm"},
+      {"^\\w+$", "one\ntwo", "g"},                          // without multi-line: no line matches
+      {"^.", "ab\ncd", "g"},                                // ^ only at the very start of the text
+      {"\\w+$", "ab\ncd", "g"},
+      {"\\bis\\b", "this is his island is", "g"},
+      {"(?<=\\$)\\d+(?=!)", "a$12! $345 $6!", "g"},
+      {"<.*?>", "<a><bb>\n<ccc>", "g"},                     // lazy, and the dot stops at a line break
+      {"中.", "中文中国中", "g"},
+      {"[^a]", "a中\xF0\x9F\x98\x80" "b", "g"},                 // a class takes a whole character
+      {"ABC", "abc ABC aBc", "gi"},
+      {"é+", "ÉéE", "gi"},                                  // caseless beyond ASCII
+      {"\\s+", "a \t\xE3\x80\x80 b", "g"},                   // \s holds U+3000
+      {"(\\w)\\1", "aabbcd", "g"},
+      {"\\u4e2d|\\x41", "A中", "g"},
+      {"[^]", "x\ny", "g"},
+      {".", "\xEF\xBB\xBFx\x80y\xE4\xB8", "g"},              // byte order mark dropped, bad bytes U+FFFD
+      {"\\d+", "no 12 yes 34", ""},                         // global off: the first only
+      {"z", "abc", "g"},
+  };
+  for (const Case& c : cases) {
+    RegexStreamOptions options;
+    options.caseSensitive = !std::strchr(c.flags, 'i');
+    options.multiLine = std::strchr(c.flags, 'm');
+    options.global = std::strchr(c.flags, 'g');
+    const Lines expected = WholeTextMatches(c.pattern, c.input, options);
+    for (size_t piece : {1, 2, 3, 7, 4096}) {
+      Lines lines;
+      const RegexStreamResult result = Streamed(c.pattern, c.input, options, piece, &lines);
+      EXPECT_EQ(result.status, RegexStreamStatus::Done) << c.pattern;
+      EXPECT_EQ(lines, expected) << c.pattern << " read " << piece << " bytes at a time";
+    }
+  }
+}
+
+TEST(RegexStreamSearch, StopsOnABadPatternAnOverlongMatchOrAFailedRead) {
+  Lines lines;
+  const RegexStreamResult bad = Streamed("(a", "a", {}, 64, &lines);
+  EXPECT_EQ(bad.status, RegexStreamStatus::BadPattern);
+  EXPECT_FALSE(bad.message.empty());
+
+  RegexStreamOptions limited;
+  limited.longestMatch = 16;
+  EXPECT_EQ(Streamed("a+", std::string(15, 'a'), limited, 4, &lines).status, RegexStreamStatus::Done);
+  EXPECT_EQ(Streamed("a+", std::string(100, 'a'), limited, 4, &lines).status, RegexStreamStatus::MatchTooLong);
+  EXPECT_EQ(Streamed("a+", std::string(100, 'a'), limited, 4096, &lines).status, RegexStreamStatus::MatchTooLong);
+
+  const RegexStreamResult failed =
+      SearchRegexStream("a", {}, [](char*, size_t) -> ssize_t { return -1; }, [](const std::string_view*, int) {});
+  EXPECT_EQ(failed.status, RegexStreamStatus::ReadFailed);
+}
+
+}  // namespace
