@@ -31,7 +31,9 @@ size_t CharacterLength(char lead) {
 // characters a look-behind, \b or ^ may still look at.
 class Window {
  public:
-  Window(const RegexStreamRead& read, size_t chunk) : read_(read), raw_(chunk + 4) {}
+  // The read buffer is left uninitialised: filling a megabyte with zeros costs more than a short search.
+  Window(const RegexStreamRead& read, size_t chunk)
+      : read_(read), rawSize_(chunk + 4), raw_(std::make_unique_for_overwrite<char[]>(rawSize_)) {}
 
   const std::string& Text() const { return text_; }
   size_t Base() const { return base_; }
@@ -53,7 +55,7 @@ class Window {
 
   bool ReadMore() {
     while (!ended_) {
-      const ssize_t got = read_(raw_.data() + pending_, raw_.size() - pending_);
+      const ssize_t got = read_(raw_.get() + pending_, rawSize_ - pending_);
       if (got < 0) return false;
       const size_t have = pending_ + static_cast<size_t>(got);
       ended_ = got == 0;
@@ -61,12 +63,12 @@ class Window {
         pending_ = have;  // too little yet to tell whether it starts with a byte order mark
         continue;
       }
-      std::string_view piece(raw_.data(), have);
+      std::string_view piece(raw_.get(), have);
       if (atStart_ && piece.starts_with(kUtf8ByteOrderMark)) piece.remove_prefix(kUtf8ByteOrderMark.size());
       atStart_ = false;
       const size_t used = AppendRepairedUtf8(piece, ended_, &text_);
       pending_ = piece.size() - used;
-      std::copy(piece.end() - static_cast<ptrdiff_t>(pending_), piece.end(), raw_.begin());
+      std::copy(piece.end() - static_cast<ptrdiff_t>(pending_), piece.end(), raw_.get());
       if (used > 0) return true;
     }
     return true;
@@ -74,7 +76,8 @@ class Window {
 
  private:
   const RegexStreamRead& read_;
-  std::vector<char> raw_;
+  size_t rawSize_;
+  std::unique_ptr<char[]> raw_;
   size_t pending_ = 0;  // bytes at the front of raw_ held over from the last read
   bool atStart_ = true;
   bool ended_ = false;
