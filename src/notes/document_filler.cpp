@@ -5,7 +5,16 @@
 #include <QTextDocument>
 #include <QTimer>
 
-DocumentFiller::DocumentFiller(QPlainTextEdit* editor, QObject* parent) : QObject(parent), editor_(editor) {}
+DocumentFiller::DocumentFiller(QPlainTextEdit* editor, QObject* parent)
+    : QObject(parent), editor_(editor), turnTimer_(new QTimer(this)) {
+  // A timer rather than a posted call: posted calls go before timers, so a chain of them would keep
+  // the window's own timers (the caret, the autosave, animations) waiting a turn longer.
+  turnTimer_->setSingleShot(true);
+  turnTimer_->setInterval(0);
+  connect(turnTimer_, &QTimer::timeout, this, [this] {
+    if (filling_) FillSome();
+  });
+}
 
 void DocumentFiller::Fill(QStringList pieces) {
   Cancel();
@@ -22,7 +31,7 @@ void DocumentFiller::Fill(QStringList pieces) {
 
 void DocumentFiller::Cancel() {
   if (!filling_) return;
-  ++generation_;
+  turnTimer_->stop();
   filling_ = false;
   pieces_.clear();
   editor_->document()->setUndoRedoEnabled(true);
@@ -45,11 +54,8 @@ void DocumentFiller::FillSome() {
     pieces_[next_++] = QString();  // each piece is let go once the editor holds it
     if (turn.elapsed() >= turnMs_) break;
   }
-  const quint64 generation = generation_;
   if (next_ < pieces_.size()) {
-    QTimer::singleShot(0, this, [this, generation] {
-      if (generation == generation_ && filling_) FillSome();
-    });
+    turnTimer_->start();
     emit turnDone();
     return;
   }

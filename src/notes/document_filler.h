@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QPlainTextEdit;
+class QTimer;
 
 // Puts a large text into an editor a few pieces at a time between events, so the window keeps
 // answering while a huge note goes in. Each turn appends pieces for a short while and then lets the
@@ -16,7 +17,7 @@ class DocumentFiller : public QObject {
 
  public:
   // How long one turn may append before the events get their turn; a turn appends one piece at least.
-  static constexpr int kTurnMs = 25;
+  static constexpr int kTurnMs = 20;
 
   explicit DocumentFiller(QPlainTextEdit* editor, QObject* parent = nullptr);
 
@@ -41,6 +42,6 @@ class DocumentFiller : public QObject {
   QStringList pieces_;
   qsizetype next_ = 0;
   bool filling_ = false;
-  quint64 generation_ = 0;
+  QTimer* turnTimer_;
   int turnMs_ = kTurnMs;
 };

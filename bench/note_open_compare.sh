@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Opening a large note in the main window beside a bare QPlainTextEdit::setPlainText of the same file,
+# runs interleaved, one process each: medians of the time to the first screen of text, the time until
+# the whole note is in, the longest stall of the event loop, peak memory, and the time per key typed
+# at the end afterwards. The load average is printed beside, as a busy machine stretches every figure.
+# Usage: bench/note_open_compare.sh [BUILD_DIR] [MEGABYTES...]   (default: 20 50)
+set -euo pipefail
+build=${1:-build}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(20 50)
+probe=$(cd "$build" && pwd)/bench/note_open_probe
+[ -x "$probe" ] || { echo "no bench/note_open_probe in $build" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} KAVELIN_NO_UPDATE_CHECK=1 HOME=$work/home
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+
+python3 - "$probe" "$work" "${sizes[@]}" <<'PY'
+import os, random, statistics, subprocess, sys
+
+probe, work, sizes = sys.argv[1], sys.argv[2], [int(s) for s in sys.argv[3:]]
+RUNS = int(os.environ.get("RUNS", "5"))
+
+def make_note(path, megabytes):
+    # Lines of mixed Chinese and ASCII words, UTF-8 with LF line breaks, as bare fromUtf8 reads it too.
+    random.seed(3)
+    words = ["note", "\u4e2d\u6587", "\u7b14\u8bb0", "line", "text", "\u6570\u636e", "alpha", "\U0001F600"]
+    size = 0
+    with open(path, "w", encoding="utf-8") as f:
+        while size < megabytes * 1_000_000:
+            line = " ".join(random.choice(words) for _ in range(random.randint(3, 14))) + "\n"
+            f.write(line)
+            size += len(line.encode())
+
+def run(mode, path):
+    out = subprocess.run([probe, mode, path], capture_output=True, text=True, check=True).stdout
+    return {k: float(v) for k, v in (pair.split("=") for pair in out.split())}
+
+keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "key_ms"]
+for megabytes in sizes:
+    path = os.path.join(work, "note%d.txt" % megabytes)
+    make_note(path, megabytes)
+    file_mb = os.path.getsize(path) / 2**20
+    results = {"window": [], "bare": []}
+    loads = []
+    for _ in range(RUNS):
+        for mode in ("window", "bare"):
+            results[mode].append(run(mode, path))
+        loads.append(os.getloadavg()[0])
+    print("%d MB note (%.1f MiB), %d runs each, load %.1f..%.1f" % (megabytes, file_mb, RUNS, min(loads), max(loads)))
+    print("  %-8s %12s %10s %14s %12s %9s %8s" % ("", "first screen", "all in", "longest stall", "peak RSS", "RSS/file", "per key"))
+    med = {}
+    for mode in ("window", "bare"):
+        med[mode] = {k: statistics.median(r[k] for r in results[mode]) for k in keys}
+        m = med[mode]
+        print("  %-8s %9.0f ms %7.0f ms %11.0f ms %8.0f MiB %8.2fx %5.3f ms" % (
+            mode, m["first_screen_ms"], m["loaded_ms"], m["longest_stall_ms"], m["peak_rss_mb"],
+            m["peak_rss_mb"] / file_mb, m["key_ms"]))
+    print("  window/bare: all in %.2fx, first screen %.2fx, peak RSS %.2fx" % (
+        med["window"]["loaded_ms"] / med["bare"]["loaded_ms"],
+        med["window"]["first_screen_ms"] / med["bare"]["first_screen_ms"],
+        med["window"]["peak_rss_mb"] / med["bare"]["peak_rss_mb"]))
+PY
