@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -70,17 +72,35 @@ class Output {
   bool failed_ = false;
 };
 
+// Whether any of the eight bytes may need an escape: below 0x0E (tab, LF, CR among them) or a
+// backslash. Matches are mostly plain text, so most blocks are copied without a look at each byte.
+bool MayNeedEscape(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  const uint64_t below = (word - kOnes * 0x0E) & ~word & kHigh;
+  const uint64_t backslash = word ^ (kOnes * '\\');
+  return below | ((backslash - kOnes) & ~backslash & kHigh);
+}
+
 // Tabs and line breaks inside a match would break the one-line-per-match output: they are written
 // as \t, \r and \n (and a backslash as \\).
 void AppendEscaped(std::string& line, std::string_view text) {
   size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size() && !MayNeedEscape(text.data() + i)) {
+      i += 8;
+      continue;
+    }
     const char c = text[i];
     const char* escape = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : nullptr;
+    ++i;
     if (!escape) continue;
-    line.append(text.data() + plain, i - plain);
+    line.append(text.data() + plain, i - 1 - plain);
     line.append(escape);
-    plain = i + 1;
+    plain = i;
   }
   line.append(text.data() + plain, text.size() - plain);
 }

@@ -1,5 +1,7 @@
 #include "extras/regex_stream_search.h"
 
+#include "extras/regex_byte_mode.h"
+
 #include "text/ecma_pattern.h"
 #include "text/utf8_repair.h"
 
@@ -99,7 +101,8 @@ RegexStreamResult Compile(std::string_view pattern, const RegexStreamOptions& op
   if (!context) return {RegexStreamStatus::Stopped, {}};
   pcre2_set_newline(context.get(), EcmaNewline());
   pcre2_set_compile_extra_options(context.get(), EcmaExtraCompileOptions());
-  const uint32_t flags = EcmaCompileOptions(options.caseSensitive, options.multiLine) | PCRE2_UTF;
+  uint32_t flags = EcmaCompileOptions(options.caseSensitive, options.multiLine);
+  if (!MatchesAlikeOnBytes(translated)) flags |= PCRE2_UTF;
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(), flags,

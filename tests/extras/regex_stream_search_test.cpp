@@ -1,5 +1,7 @@
 #include "extras/regex_stream_search.h"
 
+#include "extras/regex_byte_mode.h"
+
 #include "objects/regex_object.h"
 
 #include <QString>
@@ -69,6 +71,18 @@ TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
       {".", "\xEF\xBB\xBFx\x80y\xE4\xB8", "g"},              // byte order mark dropped, bad bytes U+FFFD
       {"\\d+", "no 12 yes 34", ""},                         // global off: the first only
       {"z", "abc", "g"},
+      // Wildcards on non-ASCII text: whole characters, whichever way the engine steps.
+      {"<(.*?)>", "<中文><\xF0\x9F\x98\x80>", "g"},
+      {"a.*", "a中文", "g"},
+      {".+?", "中文", "g"},
+      {"(.)", "中文", "g"},
+      {".*?$", "中\n文", "gm"},
+      {"[^a]+?x", "中x文x", "g"},
+      {"\\W+?", "中文", "g"},
+      {".+?\\B", "中文ab", "g"},
+      {"(.+?)x?", "中文", "g"},
+      {"(?:.*?|b)c", "中c", "g"},
+      {"k", "K\xE2\x84\xAA", "gi"},                     // ASCII letters fold to ASCII only, as before
   };
   for (const Case& c : cases) {
     RegexStreamOptions options;
@@ -83,6 +97,31 @@ TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
       EXPECT_EQ(lines, expected) << c.pattern << " read " << piece << " bytes at a time";
     }
   }
+}
+
+TEST(RegexStreamSearch, BytewiseOnlyWhereItMatchesAlike) {
+  const struct {
+    const char* pattern;
+    bool bytewise;
+  } cases[] = {
+      {"id(\\d+)", true},
+      {"<b>(.*?)</b>", true},
+      {"(.*)\\.txt$", true},
+      {"[^<]+<", true},
+      {"\\W*,", true},
+      {".*$", true},
+      {"a.", false},            // a lone wildcard
+      {".+?", false},           // nothing after it
+      {"(.+?)x?", false},       // an optional guard
+      {"(.*?|b)c", false},      // an alternative after it
+      {".*?\\b", false},      // a word boundary can fall inside a character
+      {".{2}x", false},         // counted
+      {"[\\W]+x", false},     // a class not read here
+      {"\\u00e9", false},     // names a character beyond ASCII
+      {"é+", false},
+      {"(?s).+x", false},       // option settings
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesAlikeOnBytes(c.pattern), c.bytewise) << c.pattern;
 }
 
 TEST(RegexStreamSearch, StopsOnABadPatternAnOverlongMatchOrAFailedRead) {

@@ -20,6 +20,8 @@ TEST(RegexCommand, OneTabSeparatedLinePerMatch) {
       {{"-g", "中."}, "中文中国", "1\t中文\n2\t中国\n"},             // UTF-8 in and out, one character each
       {{"-g", "a(x)?"}, "a", "1\ta\t\n"},                             // an unset group is empty
       {{"-g", "a\\s+b"}, "a\t\r\nb", "1\ta\\t\\r\\nb\n"},             // breaks escaped inside a cell
+      {{"-g", "a[^z]*b"}, "a0123456789\\x\t0123456789\r\n0123456b",                // escapes far into a long match
+       "1\ta0123456789\\\\x\\t0123456789\\r\\n0123456b\n"},
       {{"-g", "z"}, "abc", ""},
       {{"-g", "."}, "\xEF\xBB\xBFx\x80", "1\tx\n2\t\xEF\xBF\xBD\n"},   // byte order mark dropped, a bad byte U+FFFD
   };

@@ -4,6 +4,7 @@
 #include "text/codecs.h"
 #include "text/text_helpers.h"
 #include "objects/regex_object.h"
+#include "text/utf8_repair.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What GBK decodes to encodes back to the same bytes when the input was valid GBK.
   const QString decoded = GbkToQString(text);
   if (!decoded.contains(u'?')) Check(QStringToGbk(decoded) == text);
+
+  // UTF-8 repaired in two pieces decodes as Qt decodes the whole.
+  std::string repaired;
+  const size_t cut = static_cast<size_t>(data[0]) % (text.size() + 1);
+  const size_t used = AppendRepairedUtf8(text.substr(0, cut), false, &repaired);
+  AppendRepairedUtf8(text.substr(used), true, &repaired);
+  const QByteArray qtRepaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
+  if (!text.starts_with(kUtf8ByteOrderMark)) Check(repaired == std::string_view(qtRepaired.constData(), qtRepaired.size()));
 
   RegexObject re;
   if (re.Search(a, text, flags & 8, flags & 16, flags & 32, flags & 64)) {
