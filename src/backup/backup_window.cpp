@@ -1,6 +1,5 @@
 #include "backup/backup_window.h"
 
-#include "appearance/transparency.h"
 #include "settings/folders.h"
 #include "backup/backup_progress_window.h"
 #include "backup/backup_writer.h"
@@ -30,11 +29,11 @@ BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& pat
   dropTarget_.Register(textBox_, std::move(onFolderDropped));
 }
 
-BackupWindow* OpenBackupWindow(QWidget* owner) {
+BackupWindow* OpenBackupWindow(QWidget* owner, const std::function<void(QWidget* window)>& prepare) {
   BackupWindow* window = owner ? owner->findChild<BackupWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   if (!window) {
     window = new BackupWindow(owner, [owner](const QString& path) { StartFolderBackup(owner, path); });
-    ApplyTransparency(window);
+    if (prepare) prepare(window);
   }
   window->show();
   window->raise();

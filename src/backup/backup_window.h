@@ -28,9 +28,10 @@ class BackupWindow : public QWidget {
   FileDropTarget dropTarget_;
 };
 
-// "备份其他": shows the backup window of `owner`, creating it on first use (with the stored window
-// transparency). Each dropped path becomes a folder backup on the desktop, made in the background.
-BackupWindow* OpenBackupWindow(QWidget* owner);
+// "备份其他": shows the backup window of `owner`, creating it on first use and handing the new window
+// to `prepare` (the stored window transparency), if given. Each dropped path becomes a folder backup
+// on the desktop, made in the background.
+BackupWindow* OpenBackupWindow(QWidget* owner, const std::function<void(QWidget* window)>& prepare = {});
 
 // "备份数据": the data backup, made in the background (into the backup folder and onto the desktop),
 // its progress and outcome shown over `owner`.

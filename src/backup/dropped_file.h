@@ -4,27 +4,17 @@
 
 class QWidget;
 
-// What a dropped file acts on: the main window (owner of the confirmation message) and the
-// background window whose picture a dropped image replaces. Either may be null.
-struct DroppedFileContext {
-  QWidget* owner = nullptr;
-  QWidget* backgroundWindow = nullptr;
-};
-
-// Handles one path dropped on the editor; the first matching case runs, comparisons are exact:
-// - extension ".jpg", ".png" or ".bmp": copied to the data folder as "背景图" + extension, that path
-//   stored under "背景图", and the background window shows it;
-// - name "color.ini": becomes the colour file (nothing is re-applied);
+// Restores a backup dropped on the editor; names compare exactly:
 // - extension ".ybf": a data backup, restored after the user confirms, then the program restarts;
 // - extension ".ybfs": a folder backup, restored after the user confirms.
-// Anything else does nothing. A backup is read and written on a worker, and its outcome is shown (see
-// RestoreDroppedBackup); one that cannot be read, or is not a backup, changes nothing. Once a data
-// restore was started, later paths of the same drop are ignored.
-void HandleDroppedFile(const QString& path, const DroppedFileContext& context = {});
+// Returns false, doing nothing, for any other name. A backup is read and written on a worker, and its
+// outcome is shown over `owner` (see RestoreDroppedBackup); one that cannot be read, or is not a
+// backup, changes nothing. Once a data restore was started, later paths are ignored (returns true).
+bool HandleDroppedBackup(const QString& path, QWidget* owner);
 
-// The extension as the drop handler sees it: from the last "." of the last path component, dot
-// included; empty when that component has no dot.
-QString DroppedFileExtension(const QString& path);
+// True from the start of a dropped data restore until it fails: the program restarts once it is
+// written, so the rest of that drop is left alone, whatever it holds.
+bool DroppedDataRestorePending();
 
 // "恢复数据": opens the backup folder in the system file manager, for dragging a backup onto the
 // editor.

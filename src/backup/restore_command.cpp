@@ -1,6 +1,6 @@
 #include "backup/backup_command.h"
 #include "backup/backup_format.h"
-#include "backup/dropped_file.h"
+#include "objects/file_drop_target.h"
 #include "backup/restore.h"
 #include "backup/restore_plan.h"
 #include "text/codecs.h"

@@ -36,8 +36,6 @@ struct MainWindowHooks {
   // Start-up, in step order.
   std::function<void(int skinIndex)> applySkin;                      // "皮肤序号" read, default 9
   std::function<void(QPlainTextEdit* editor)> bindEditorDropTarget;  // makes the editor a file drop target
-  // One call per path dropped on the editor, in order (backup files, pictures, "color.ini").
-  std::function<void(const QString& path)> handleDroppedFile;
   // Cloud mode was entered (at start-up with "笔记模式" = "1", or by "云端模式"): the ticks are set and
   // "笔记模式" = "1" is written already. Loads the cloud session and makes sure the list is refreshed.
   std::function<void()> enterCloudMode;

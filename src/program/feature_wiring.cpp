@@ -10,4 +10,5 @@ void WireAllFeatures(MainWindow& window) {
   WireRequestTool(window);
   WireRegexTester(window);
   WireJsonFormatter(window);
+  WireDroppedFiles(window);
 }

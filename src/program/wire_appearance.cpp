@@ -5,32 +5,11 @@
 #include "appearance/transparency_window.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
-#include "objects/file_drop_target.h"
 
 #include <QAction>
 #include <QObject>
-#include <QPlainTextEdit>
 
 namespace {
-
-// The editor's drop target lives as long as the window.
-class EditorDropTarget : public QObject {
- public:
-  explicit EditorDropTarget(QObject* owner) : QObject(owner) {}
-  FileDropTarget target;
-};
-
-// Each path dropped on the editor goes to the window's dropped-file hook, which the restore feature
-// fills. The hook is looked up at drop time, so the order in which features are wired does not matter.
-template <typename Hooks>
-void HandOnDroppedPath(Hooks& hooks, const QString& path) {
-  if constexpr (requires { hooks.handleDroppedFile(path); }) {
-    if (hooks.handleDroppedFile) hooks.handleDroppedFile(path);
-  } else {
-    (void)hooks;
-    (void)path;
-  }
-}
 
 void OnTriggered(QAction* item, QObject* context, std::function<void()> handler) {
   if (item) QObject::connect(item, &QAction::triggered, context, [handler = std::move(handler)] { handler(); });
@@ -50,10 +29,6 @@ void WireAppearance(MainWindow& window) {
   MainWindow* main = &window;
 
   hooks.applySkin = [](int index) { ApplySkin(false, index, true); };
-  hooks.bindEditorDropTarget = [main](QPlainTextEdit* editor) {
-    auto* holder = new EditorDropTarget(main);
-    holder->target.Register(editor, [main](const QString& path) { HandOnDroppedPath(main->hooks(), path); });
-  };
   hooks.createBackgroundWindow = [](QWidget* mainWindow) -> QWidget* { return CreateBackgroundWindow(mainWindow); };
   hooks.applyStoredColours = [main] {
     ApplyStoredColours(main->editor(), main->noteList(), main->MenuItem(QStringLiteral("表头隐藏")),

@@ -14,13 +14,14 @@ void OnTriggered(QAction* item, QObject* context, std::function<void()> handler)
 
 }  // namespace
 
-// "扩展" → "备份数据", "备份其他", "恢复数据", and every file dropped on the editor.
+// "扩展" → "备份数据", "备份其他", "恢复数据".
 void WireBackup(MainWindow& window) {
   MainWindow* main = &window;
   OnTriggered(window.MenuItem(QStringLiteral("备份数据")), main, [main] { StartDataBackup(main); });
-  OnTriggered(window.MenuItem(QStringLiteral("备份其他")), main, [main] { OpenBackupWindow(main); });
+  OnTriggered(window.MenuItem(QStringLiteral("备份其他")), main, [main] {
+    OpenBackupWindow(main, [main](QWidget* created) {
+      if (main->hooks().applyTransparency) main->hooks().applyTransparency(created);
+    });
+  });
   OnTriggered(window.MenuItem(QStringLiteral("恢复数据")), main, [] { OpenBackupFolder(); });
-  window.hooks().handleDroppedFile = [main](const QString& path) {
-    HandleDroppedFile(path, DroppedFileContext{main, main->backgroundWindow()});
-  };
 }

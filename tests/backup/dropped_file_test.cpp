@@ -1,4 +1,3 @@
-#include "appearance/background_window.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
@@ -13,10 +12,8 @@
 #include "backup_test_support.h"
 #include "support/temp_home.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -51,8 +48,8 @@ class DroppedFile : public ::testing::Test {
   }
 
   // Drops a file and waits until its restore, if any, has ended.
-  void HandleAndWait(const QString& path, const DroppedFileContext& context = {}) {
-    HandleDroppedFile(path, context);
+  void HandleAndWait(const QString& path, QWidget* owner = nullptr) {
+    EXPECT_TRUE(HandleDroppedBackup(path, owner)) << path.toStdString();
     ProgressTask::WaitForAllForTesting();
   }
 
@@ -71,59 +68,16 @@ class DroppedFile : public ::testing::Test {
   std::vector<RestorePlan> plans_;
 };
 
-QByteArray PngBytes() {
-  QImage image(4, 3, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
-TEST(DroppedFileExtension, FromTheLastDotOfTheLastComponent) {
-  EXPECT_EQ(DroppedFileExtension("/a/b.tar.ybf"), ".ybf");
-  EXPECT_EQ(DroppedFileExtension("/a.b/noext"), "");
-  EXPECT_EQ(DroppedFileExtension("/a/.ybfs"), ".ybfs");
-  EXPECT_EQ(DroppedFileExtension("/a/name."), ".");
-}
-
-TEST_F(DroppedFile, ImageBecomesTheBackgroundPicture) {
-  QWidget main;
-  BackgroundWindow background(&main);
-  QByteArray png = PngBytes();
-  HandleDroppedFile(Drop("photo.png", png), {&main, &background});
-
-  QString copy = ProgramDataFolder() + "背景图.png";
-  EXPECT_EQ(ReadFileForTest(copy), png);
-  EXPECT_EQ(ReadSetting(keys::kBackgroundImage), copy);
-  EXPECT_TRUE(background.hasPicture());
-  EXPECT_EQ(background.picture().size(), QSize(4, 3));
-
-  // Dropping the installed copy itself keeps it whole.
-  HandleDroppedFile(copy, {&main, &background});
-  EXPECT_EQ(ReadFileForTest(copy), png);
-}
-
-TEST_F(DroppedFile, ColourFileReplacesTheCurrentOne) {
-  WriteFileForTest(ColourFilePath(), "[颜色]\r\nold=1\r\n");
-  HandleDroppedFile(Drop("color.ini", "[颜色]\r\nnew=2\r\n"));
-  EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
-  // A colour file that cannot be read does not wipe the current one.
-  HandleDroppedFile(dropped_.filePath("gone/color.ini"));
-  EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
-}
-
 TEST_F(DroppedFile, NamesThatDifferOnlyInCaseDoNothing) {
   QTemporaryDir tree;
   WriteFileForTest(tree.filePath("a.txt"), "x");
   QByteArray image = QByteArray::fromStdString(BuildBackup(tree.path()));
   ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
-  for (const char* name : {"data.YBF", "data.Ybfs", "Color.ini", "photo.PNG", "notes.txt", "noextension"})
-    HandleAndWait(Drop(name, image));
+  for (const char* name : {"data.YBF", "data.Ybfs", "data.ybf.txt", "noextension", "color.ini", "photo.png"})
+    EXPECT_FALSE(HandleDroppedBackup(Drop(name, image), nullptr)) << name;
+  ProgressTask::WaitForAllForTesting();
   EXPECT_FALSE(QFileInfo::exists(tree.filePath("a.txt")));
-  EXPECT_FALSE(QFileInfo::exists(ColourFilePath()));
-  EXPECT_EQ(ReadSetting(keys::kBackgroundImage), "");
+  EXPECT_TRUE(confirmations_.empty());
   EXPECT_EQ(restarts_, 0);
   EXPECT_TRUE(messages_.empty());
 }
@@ -136,7 +90,7 @@ TEST_F(DroppedFile, FolderBackupIsConfirmedThenRestoredAndTheOutcomeShown) {
   ASSERT_TRUE(QDir(tree.filePath("sub")).removeRecursively());
 
   QWidget owner;
-  HandleAndWait(Drop("2021年7月29日18时.ybfs", image), {&owner, nullptr});
+  HandleAndWait(Drop("2021年7月29日18时.ybfs", image), &owner);
   ASSERT_EQ(confirmations_.size(), 1u);
   EXPECT_FALSE(confirmations_[0].dataBackup);
   EXPECT_EQ(confirmations_[0].owner, &owner);
@@ -208,15 +162,19 @@ TEST_F(DroppedFile, DataBackupRestoresThenRestartsAndTheRestOfTheDropIsIgnored) 
   WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
 
   QString backup = Drop("2021年7月29日18时.ybf", image);
-  QString later = Drop("later.png", PngBytes());
-  for (const QString& path : {backup, later}) HandleDroppedFile(path);
+  const QString laterFile = home_.path() + "/later.txt";
+  QString later = Drop("later.ybfs", QByteArray::fromStdString(Rc4Transform(Record(Utf8(laterFile), "l"), kBackupKey)));
+  EXPECT_TRUE(HandleDroppedBackup(backup, nullptr));
+  EXPECT_TRUE(DroppedDataRestorePending());
+  EXPECT_TRUE(HandleDroppedBackup(later, nullptr));  // taken, and ignored
   ProgressTask::WaitForAllForTesting();
 
   EXPECT_TRUE(plans_.at(0).needConsent.empty());
   EXPECT_EQ(ReadFileForTest(SettingsFilePath()), "[morvek]\r\n背景显示=真\r\n");
   EXPECT_EQ(QFileInfo(SettingsFilePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
   EXPECT_EQ(restarts_, 1);
-  EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder() + "背景图.png"));
+  EXPECT_EQ(confirmations_.size(), 1u);
+  EXPECT_FALSE(QFileInfo::exists(laterFile));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].text.startsWith("数据恢复成功"));
 }

@@ -32,6 +32,24 @@ QMimeData* FilesData(const QStringList& paths) {
   return data;
 }
 
+TEST(DroppedFileName, LastComponentAndTheExtensionFromItsLastDot) {
+  const struct {
+    const char* path;
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"/a/b.tar.ybf", "b.tar.ybf", ".ybf"},
+      {"/a.b/noext", "noext", ""},
+      {"/a/.ybfs", ".ybfs", ".ybfs"},
+      {"/a/name.", "name.", "."},
+      {"/a/Photo.PNG", "Photo.PNG", ".PNG"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DroppedFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(DroppedFileExtension(c.path), c.extension) << c.path;
+  }
+}
+
 TEST(FileDropTarget, EachDroppedPathOnceInOrder) {
   QPlainTextEdit editor;
   editor.resize(200, 100);

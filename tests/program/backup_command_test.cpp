@@ -1,5 +1,6 @@
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
+#include "shell/restart.h"
 #include "backup/background_backups.h"
 #include "backup/backup_progress_window.h"
 #include "backup/backup_report.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressDialog>
@@ -306,8 +308,10 @@ class BackupMenu : public ::testing::Test {
     });
     qputenv("KAVELIN_TIME_URL", time_.BaseUrl().c_str());
     window_ = std::make_unique<MainWindow>();
+    SetRestartHandlerForTesting([this](int) { ++restarts_; });
     WireAppearance(*window_);
     WireBackup(*window_);
+    WireDroppedFiles(*window_);
     window_->RunStartup();
     window_->show();
   }
@@ -315,13 +319,17 @@ class BackupMenu : public ::testing::Test {
     WaitForBackgroundBackups();
     window_.reset();
     SetMessageBoxHandlerForTesting({});
+    SetRestartHandlerForTesting({});
+    ResetDroppedFileStateForTesting();
     qunsetenv("KAVELIN_TIME_URL");
   }
 
-  void DropOnEditor(const QString& path) {
+  void DropOnEditor(const QStringList& paths) {
     QWidget* viewport = window_->editor()->viewport();
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
     QPoint at(viewport->width() / 2, viewport->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
@@ -336,6 +344,7 @@ class BackupMenu : public ::testing::Test {
     return TestHttpResponse::Text("").Header("Date", "Thu, 29 Jul 2021 10:05:03 GMT");
   }};
   std::vector<QString> messages_;
+  int restarts_ = 0;
   std::unique_ptr<MainWindow> window_;
 };
 
@@ -348,12 +357,41 @@ TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
   ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
 
   SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) { return RestoreDecision{true, true, {}}; });
-  DropOnEditor(backup);
+  DropOnEditor({backup});
   ProgressTask::WaitForAllForTesting();
   SetRestoreConfirmationHandlerForTesting({});
   EXPECT_EQ(ReadFileForTest(tree.filePath("a.txt")), "x");
   EXPECT_EQ(messages_, std::vector<QString>{"数据恢复成功\n写入 1 个文件，跳过 0 个记录。"});
   EXPECT_TRUE(window_->editor()->toPlainText().isEmpty());
+}
+
+// One drop holding a picture, a colour file, a data backup and a picture after it: the look changes
+// for the first two, the backup is restored, and the picture after it is left for the restart.
+TEST_F(BackupMenu, DroppedFilesGoToTheLookOrToRestore) {
+  QTemporaryDir dropped;
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  const QString picture = dropped.filePath("first.bmp");
+  ASSERT_TRUE(image.save(picture));
+  const QString colours = dropped.filePath("color.ini");
+  WriteFileForTest(colours, "[颜色]\r\nnew=2\r\n");
+  const QString note = ProgramDataFolder() + "restored.txt";
+  const QString backup = dropped.filePath("data.ybf");
+  WriteFileForTest(backup, QByteArray::fromStdString(Rc4Transform(Record(Utf8(note), "n"), kBackupKey)));
+  const QString later = dropped.filePath("later.png");
+  ASSERT_TRUE(image.save(later));
+
+  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) { return RestoreDecision{true, true, {}}; });
+  DropOnEditor({picture, colours, backup, later});
+  ProgressTask::WaitForAllForTesting();
+  SetRestoreConfirmationHandlerForTesting({});
+  EXPECT_TRUE(QFileInfo::exists(ProgramDataFolder() + "背景图.bmp"));
+  EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
+  EXPECT_EQ(ReadFileForTest(note), "n");
+  EXPECT_EQ(restarts_, 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].toStdString(), "数据恢复成功\n写入 1 个文件，跳过 0 个记录。");
+  EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder() + "背景图.png"));
 }
 
 TEST_F(BackupMenu, ItemsMakeTheDataBackupTellWhereItWentAndOpenTheBackupWindow) {
