@@ -32,8 +32,36 @@ inline char Lower(char c) { return kLower.map[static_cast<unsigned char>(c)]; }
 // Bodies announced up to this size get their whole buffer at once; larger ones grow as they arrive.
 constexpr curl_off_t kMaxReserve = 512LL * 1024 * 1024;
 
+// The status code of a raw header block ("HTTP/1.1 302 Found..."); 0 when it has none.
+int StatusOf(std::string_view headers) {
+  if (headers.size() < 12) return 0;
+  int code = 0;
+  for (char c : headers.substr(9, 3)) code = code * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+  return code;
+}
+
+// A streamed answer: the headers once, then each piece, unless it is a redirect being followed.
+size_t SinkBody(Exchange* exchange, std::string_view piece) {
+  if (!exchange->sinkStarted) {
+    const int status = StatusOf(exchange->headers);
+    if (exchange->following && status / 100 == 3 && ContainsIgnoringCase(exchange->headers, "\nLocation:"))
+      return piece.size();
+    exchange->sinkStarted = true;
+    if (!exchange->sink->Headers(exchange->headers)) {
+      exchange->sinkStopped = true;
+      return 0;
+    }
+  }
+  if (!exchange->sink->Body(piece)) {
+    exchange->sinkStopped = true;
+    return 0;
+  }
+  return piece.size();
+}
+
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
+  if (exchange->sink) return SinkBody(exchange, std::string_view(data, size * count));
   try {
     if (exchange->body.empty()) {
       curl_off_t length = -1;

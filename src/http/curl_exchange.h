@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class HttpAnswerSink;
+
 namespace http_detail {
 
 // Loads and initialises libcurl once for the process; false when it cannot be loaded or initialised.
@@ -25,6 +27,13 @@ struct Exchange {
   bool headersDone = false;  // the latest answer's empty line arrived
   bool anyAnswer = false;    // a status line arrived at all
   bool stalled = false;      // ended because no byte moved for waitMs
+
+  // When set, the final answer's body goes here as it arrives instead of into `body`; the body of
+  // a redirect that is being followed is dropped.
+  HttpAnswerSink* sink = nullptr;
+  bool following = false;    // redirects are followed
+  bool sinkStarted = false;  // the sink has the headers of the answer
+  bool sinkStopped = false;  // the sink refused a piece
 
   // Stall watch (see SetTimeouts).
   CURL* handle = nullptr;
@@ -46,6 +55,9 @@ CURLcode SetCertificateChecks(CURL* handle, bool verify);
 
 // The proxy: "" switches proxies off (also those of the environment); otherwise an HTTP proxy.
 CURLcode SetProxy(CURL* handle, std::string_view proxy);
+
+// The charset a page declares in a meta tag within its first 1024 bytes; empty when none.
+RuntimeText DeclaredCharset(std::string_view text);
 
 // Timeouts: `connectMs` to resolve and connect (TLS handshake included), `waitMs` for every wait for
 // data once the request is on its way: a transfer that moves no byte for that long ends (with

@@ -33,6 +33,19 @@ RuntimeText HttpMessageText(HttpMessage message) {
   return Utf8ToGbk(utf8);
 }
 
+namespace http_detail {
+
+RuntimeText DeclaredCharset(std::string_view text) {
+  std::string_view head = text.substr(0, 1024);
+  // Without "charset=" the pattern cannot match; most answers end here without a regex run.
+  if (!ContainsIgnoringCase(head, "charset=")) return {};
+  RegexObject regex;
+  if (!regex.Search("<meta.+?charset=[^\\w]?([-\\w]+)", head) || regex.MatchCount() < 1) return {};
+  return regex.GroupText(1, 1);
+}
+
+}  // namespace http_detail
+
 namespace {
 
 using namespace http_detail;
@@ -62,16 +75,6 @@ RuntimeText StatusText(std::string_view headers) {
 int StatusCode(std::string_view headers) {
   RuntimeText status = StatusText(headers);
   return status.size() >= 3 ? std::atoi(status.substr(0, 3).c_str()) : 0;
-}
-
-// The charset a page declares in a meta tag within its first 1024 bytes; empty when none.
-RuntimeText DeclaredCharset(std::string_view text) {
-  std::string_view head = text.substr(0, 1024);
-  // Without "charset=" the pattern cannot match; most answers end here without a regex run.
-  if (!ContainsIgnoringCase(head, "charset=")) return {};
-  RegexObject regex;
-  if (!regex.Search("<meta.+?charset=[^\\w]?([-\\w]+)", head) || regex.MatchCount() < 1) return {};
-  return regex.GroupText(1, 1);
 }
 
 // The text up to its first zero byte.
@@ -156,7 +159,7 @@ RuntimeText BuildApiHeaderBlock(const HttpApiRequest& request) {
 
 namespace {
 
-HttpApiResult RunExchange(const HttpApiRequest& request) {
+HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
   HttpApiResult result;
   result.cookie = request.cookie;
   auto fail = [&result](HttpMessage message) {
@@ -187,11 +190,16 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
   if (!handle) return fail(HttpMessage::kNoSession);
   CURL* h = handle.get();
   Exchange exchange;
+  exchange.sink = sink;
+  exchange.following = !request.noRedirect;
   if (CollectInto(h, &exchange) != CURLE_OK || SetProxy(h, request.proxy) != CURLE_OK)
     return fail(HttpMessage::kNoSession);
 
   const long timeoutMs = request.timeoutSeconds > 0 ? request.timeoutSeconds * 1000L : 30000L;
   if (SetTimeouts(h, &exchange, timeoutMs, timeoutMs) != CURLE_OK) return fail(HttpMessage::kTimeouts);
+  if (request.maxTimeSeconds > 0 &&
+      Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, request.maxTimeSeconds * 1000L) != CURLE_OK)
+    return fail(HttpMessage::kTimeouts);
 
   if (Curl().easy_setopt(h, CURLOPT_CURLU, parts.get()) != CURLE_OK) return fail(HttpMessage::kNoConnection);
 
@@ -243,9 +251,12 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
     if (!exchange.anyAnswer || redirecting) return fail(FailureBeforeAnswer(h, rc, exchange.stalled));
     // The answer arrived but its body broke off: keep what was read.
     result.status = HttpMessageText(HttpMessage::kRead);
+    result.bodyCut = true;
   }
 
   if (exchange.headers.empty()) return result;
+  // An answer without a body still reaches the sink.
+  if (sink && rc == CURLE_OK && !exchange.sinkStarted) sink->Headers(exchange.headers);
   result.responseHeaders = std::move(exchange.headers);
   result.status = StatusText(result.responseHeaders);
   result.responseCookies = SetCookieItems(result.responseHeaders);
@@ -262,9 +273,11 @@ HttpApiResult RunExchange(const HttpApiRequest& request) {
 
 }  // namespace
 
-HttpApiResult HttpRequestApi(const HttpApiRequest& request) {
+namespace {
+
+HttpApiResult GuardedExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
   try {
-    return RunExchange(request);
+    return RunExchange(request, sink);
   } catch (const std::exception&) {
     // Out of memory on a huge answer: reported like a body that could not be read.
     HttpApiResult result;
@@ -272,4 +285,12 @@ HttpApiResult HttpRequestApi(const HttpApiRequest& request) {
     result.status = HttpMessageText(HttpMessage::kRead);
     return result;
   }
+}
+
+}  // namespace
+
+HttpApiResult HttpRequestApi(const HttpApiRequest& request) { return GuardedExchange(request, nullptr); }
+
+HttpApiResult HttpRequestApiStreamed(const HttpApiRequest& request, HttpAnswerSink& sink) {
+  return GuardedExchange(request, &sink);
 }

@@ -34,6 +34,7 @@ struct HttpApiRequest {
   RuntimeText proxyUser{};      // Basic credentials at the proxy (used when both are non-empty)
   RuntimeText proxyPassword{};
   int timeoutSeconds = 0;     // resolve, connect, send and each wait for data; 0 or less: 30 s
+  int maxTimeSeconds = 0;     // the whole exchange, body included; 0 or less: no limit
   bool mergeCookies = true;   // merge the sent cookies into responseCookies
   bool completeHeaders = true;       // add the default headers the caller's block lacks
   RuntimeBytes postBytes{};            // body as bytes; when not empty it is sent instead of postText
@@ -50,6 +51,8 @@ struct HttpApiResult {
   RuntimeText responseCookies{};  // "name=value; name=value" set by the server (merged, see above)
   RuntimeText location{};         // value of the answer's "Location: " header (any case)
   RuntimeBytes responseBytes{};   // body exactly as received
+  bool bodyCut = false;           // the answer came but its body broke off (a stall, the time
+                                  // limit, a streamed piece refused): the body is what arrived
   RuntimeText cookie{};           // the request's cookie as the cookie merge left it (trimmed, and
                                 // "; " appended when it ended with ";"); otherwise unchanged
   // responseHeaders, responseCookies, location and responseBytes stay empty when the exchange failed
@@ -81,6 +84,22 @@ RuntimeText HttpMessageText(HttpMessage message);
 // CR LF, would send headers of its own: such a request is not sent, and `status` holds
 // "710 设置协议头失败!".
 HttpApiResult HttpRequestApi(const HttpApiRequest& request);
+
+// Receives an answer as it arrives (see HttpRequestApiStreamed).
+class HttpAnswerSink {
+ public:
+  virtual ~HttpAnswerSink() = default;
+  // The final answer's raw headers (status line first, CR LF lines, the empty line), once, before
+  // its body. False stops the transfer.
+  virtual bool Headers(std::string_view rawHeaders) = 0;
+  // The next piece of the body as it arrived. False stops the transfer.
+  virtual bool Body(std::string_view piece) = 0;
+};
+
+// HttpRequestApi with the final answer handed to `sink` as it arrives instead of being kept, so an
+// answer of any size takes little memory: `text` and `responseBytes` stay empty, the other outputs
+// are filled as usual. The body of a redirect that is followed is dropped.
+HttpApiResult HttpRequestApiStreamed(const HttpApiRequest& request, HttpAnswerSink& sink);
 
 // The header block the routine sends for `request` (defaults, normalisation, keep-alive rule and the
 // Cookie line), CR LF separated, exactly as it is handed to the transport.

@@ -66,11 +66,31 @@ TEST(RequestCommand, NoAnswerOrBadArguments) {
   EXPECT_EQ(badUrl.err, "701 解析URL地址失败!\n");
 
   for (const QStringList& args : {QStringList{"request"}, QStringList{"request", "http://x/", "-X", "FETCH"},
-                                  QStringList{"request", "http://x/", "-d"}, QStringList{"request", "http://x/", "-z"}}) {
+                                  QStringList{"request", "http://x/", "-d"}, QStringList{"request", "http://x/", "-z"},
+                                  QStringList{"request", "http://x/", "--max-time", "0"},
+                                  QStringList{"request", "http://x/", "--max-time", "soon"},
+                                  QStringList{"request", "http://x/", "--max-time"}}) {
     CommandRun r = RunKavelin(args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains("usage: kavelin request")) << args.join(' ').toStdString();
   }
+}
+
+// A server that stops sending half-way is cut off by --max-time (the wait for each piece alone would
+// allow 30 s): what arrived is printed, and the exit code says the answer is not whole.
+TEST(RequestCommand, MaxTimeCutsOffAnAnswerThatNeverEnds) {
+  const std::string body(4000, 'b');
+  LocalHttpServer server([&body](const TestHttpRequest&) {
+    TestHttpResponse r = TestHttpResponse::Text(body, "text/plain");
+    r.stallAfterBytes = 2000;
+    return r;
+  });
+  CommandRun cut = RunKavelin({"request", Q(server.Url("/")), "--max-time", "1"});
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_EQ(cut.err, "713 读取数据失败!\n");
+  EXPECT_FALSE(cut.out.isEmpty());
+  EXPECT_LT(cut.out.size(), 2000);
+  EXPECT_TRUE(QByteArray::fromStdString(body).startsWith(cut.out));
 }
 
 // A cookie or -H value holding CR or LF would reach the server as a header of its own: refused as a
