@@ -165,7 +165,10 @@ void RequestToolWindow::SendDebugRequest() {
   // answer text comes back to the GUI thread.
   QThreadPool::globalInstance()->start([=] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
-    RequestToolAnswer answer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
+    // A body past the cap is not shown in part: the editor would hold a text that is not the page.
+    RequestToolAnswer answer = result.bodyTooLarge
+                                   ? RequestToolAnswer{QString(), QStringLiteral("网页内容超过%1MB，未载入").arg(kToolAnswerCap >> 20)}
+                                   : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self, showAnswer, answer] {
           if (showAnswer) showAnswer(answer);

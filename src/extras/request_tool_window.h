@@ -30,8 +30,9 @@ QString UnescapeLines(const QString& text);
 // What one "开始载入" brought back: the answer text, or why there is none to show.
 struct RequestToolAnswer {
   QString text;
-  // Empty when `text` is the answer; otherwise "网页载入失败：<status>" when the exchange failed, or
-  // "网页没有返回内容（<status>）" when the server answered with nothing. An empty answer never
+  // Empty when `text` is the answer; otherwise "网页载入失败：<status>" when the exchange failed,
+  // "网页没有返回内容（<status>）" when the server answered with nothing, or "网页内容超过32MB，未载入"
+  // when the body is larger than the tool keeps. An empty answer never
   // stands in for the editor's text.
   QString problem;
 };

@@ -62,6 +62,10 @@ size_t SinkBody(Exchange* exchange, std::string_view piece) {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   if (exchange->sink) return SinkBody(exchange, std::string_view(data, size * count));
+  if (exchange->maxBody > 0 && exchange->body.size() + size * count > exchange->maxBody) {
+    exchange->overCap = true;
+    return 0;
+  }
   try {
     if (exchange->body.empty()) {
       curl_off_t length = -1;

@@ -34,6 +34,8 @@ struct Exchange {
   bool following = false;    // redirects are followed
   bool sinkStarted = false;  // the sink has the headers of the answer
   bool sinkStopped = false;  // the sink refused a piece
+  size_t maxBody = 0;        // 0: no cap on `body`
+  bool overCap = false;      // ended because the body grew past maxBody
 
   // Stall watch (see SetTimeouts).
   CURL* handle = nullptr;

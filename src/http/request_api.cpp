@@ -192,6 +192,7 @@ HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
   Exchange exchange;
   exchange.sink = sink;
   exchange.following = !request.noRedirect;
+  exchange.maxBody = request.maxBodyBytes;
   if (CollectInto(h, &exchange) != CURLE_OK || SetProxy(h, request.proxy) != CURLE_OK)
     return fail(HttpMessage::kNoSession);
 
@@ -252,6 +253,7 @@ HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
     // The answer arrived but its body broke off: keep what was read.
     result.status = HttpMessageText(HttpMessage::kRead);
     result.bodyCut = true;
+    result.bodyTooLarge = exchange.overCap;
   }
 
   if (exchange.headers.empty()) return result;

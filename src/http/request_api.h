@@ -35,6 +35,7 @@ struct HttpApiRequest {
   RuntimeText proxyPassword{};
   int timeoutSeconds = 0;     // resolve, connect, send and each wait for data; 0 or less: 30 s
   int maxTimeSeconds = 0;     // the whole exchange, body included; 0 or less: no limit
+  size_t maxBodyBytes = 0;    // a body growing past this ends the transfer (bodyTooLarge); 0: no cap
   bool mergeCookies = true;   // merge the sent cookies into responseCookies
   bool completeHeaders = true;       // add the default headers the caller's block lacks
   RuntimeBytes postBytes{};            // body as bytes; when not empty it is sent instead of postText
@@ -53,6 +54,7 @@ struct HttpApiResult {
   RuntimeBytes responseBytes{};   // body exactly as received
   bool bodyCut = false;           // the answer came but its body broke off (a stall, the time
                                   // limit, a streamed piece refused): the body is what arrived
+  bool bodyTooLarge = false;      // the body grew past maxBodyBytes: it is cut there
   RuntimeText cookie{};           // the request's cookie as the cookie merge left it (trimmed, and
                                 // "; " appended when it ended with ";"); otherwise unchanged
   // responseHeaders, responseCookies, location and responseBytes stay empty when the exchange failed

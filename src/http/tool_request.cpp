@@ -116,6 +116,7 @@ HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeT
                          .postText = body,
                          .cookie = cookie,
                          .extraHeaders = ToolHeaderText(headerBox),
+                         .maxBodyBytes = kToolAnswerCap,
                          .postBytes = body});
 }
 

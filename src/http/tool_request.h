@@ -22,8 +22,13 @@ RuntimeText ToolHeaderText(std::string_view headerBox);
 enum class ToolHeaderFault { kNone, kCookieLineBreak, kHeaderLineBreak };
 ToolHeaderFault FindToolHeaderFault(std::string_view cookie, std::string_view headerBox);
 
+// The largest answer body the tool keeps whole (for its window); a larger one is cut off there and
+// flagged as bodyTooLarge.
+constexpr size_t kToolAnswerCap = size_t(32) << 20;
+
 // Sends what the tool's five inputs hold: the address, the method index, the body (sent as its GBK
-// bytes), the cookie and the header box. Every other parameter keeps its default.
+// bytes), the cookie and the header box, keeping at most kToolAnswerCap bytes of the answer. Every
+// other parameter keeps its default.
 HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body,
                               const RuntimeText& cookie, std::string_view headerBox);
 

@@ -1,5 +1,6 @@
 #include "extras/request_tool_window.h"
 #include "http/request_api.h"
+#include "http/tool_request.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 
@@ -100,6 +101,21 @@ class RequestToolTest : public QObject {
     QCOMPARE(server_->RequestCount(), size_t(0));
     QVERIFY(!window->busy());
     QVERIFY(window->sendButton()->isEnabled());
+  }
+
+  void answerPastTheCapIsNotShown() {
+    server_->SetHandler([](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap + 1, 'a')); });
+    std::unique_ptr<RequestToolWindow> window(MakeWindow());
+    window->urlBox()->setText(QString::fromStdString(server_->Url("/big")));
+    answer_.text = "old";
+    Send(window.get());
+    QVERIFY(answer_.text.isEmpty());
+    QCOMPARE(answer_.problem, QStringLiteral("网页内容超过32MB，未载入"));
+
+    server_->SetHandler([](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap, 'a')); });
+    Send(window.get());
+    QCOMPARE(answer_.text.size(), qsizetype(kToolAnswerCap));
+    QVERIFY(answer_.problem.isEmpty());
   }
 
   void postWithAnEmptyBody() {
