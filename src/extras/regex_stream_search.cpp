@@ -1,6 +1,7 @@
 #include "extras/regex_stream_search.h"
 
 #include "extras/regex_byte_mode.h"
+#include "extras/regex_line_bound.h"
 
 #include "text/ecma_pattern.h"
 #include "text/utf8_repair.h"
@@ -41,6 +42,8 @@ class Window {
   size_t Base() const { return base_; }
   size_t End() const { return base_ + text_.size(); }
   bool AtEnd() const { return ended_; }
+  // Offset in Text() of its last CR or LF; npos when there is none.
+  size_t LastBreak() const { return lastBreak_; }
 
   // Keeps the text from `behind` bytes before `position` (both in the whole text) on, starting on a
   // character boundary, and reads one more piece after it. False on a read failure.
@@ -51,6 +54,7 @@ class Window {
       while (cut > 0 && cut < text_.size() && IsContinuation(text_[cut])) --cut;
       text_.erase(0, cut);
       base_ += cut;
+      lastBreak_ = lastBreak_ == std::string::npos || lastBreak_ < cut ? std::string::npos : lastBreak_ - cut;
     }
     return ReadMore();
   }
@@ -71,8 +75,9 @@ class Window {
       const size_t used = AppendRepairedUtf8(piece, ended_, &text_);
       pending_ = piece.size() - used;
       std::copy(piece.end() - static_cast<ptrdiff_t>(pending_), piece.end(), raw_.get());
-      if (used > 0) return true;
+      if (used > 0) break;
     }
+    lastBreak_ = text_.find_last_of("\r\n");
     return true;
   }
 
@@ -85,12 +90,14 @@ class Window {
   bool ended_ = false;
   std::string text_;
   size_t base_ = 0;
+  size_t lastBreak_ = std::string::npos;
 };
 
 struct Compiled {
   Owned<pcre2_code, pcre2_code_free> code;
   uint32_t groups = 0;
   size_t behindBytes = 0;  // text before the search position that matching may look at
+  bool lineBound = false;  // no attempt goes past a line break
 };
 
 RegexStreamResult Compile(std::string_view pattern, const RegexStreamOptions& options, Compiled* compiled) {
@@ -103,6 +110,7 @@ RegexStreamResult Compile(std::string_view pattern, const RegexStreamOptions& op
   pcre2_set_compile_extra_options(context.get(), EcmaExtraCompileOptions());
   uint32_t flags = EcmaCompileOptions(options.caseSensitive, options.multiLine);
   if (!MatchesAlikeOnBytes(translated)) flags |= PCRE2_UTF;
+  compiled->lineBound = NeverMatchesLineBreak(translated);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(), flags,
@@ -152,10 +160,20 @@ RegexStreamResult SearchRegexStream(std::string_view pattern, const RegexStreamO
     // Until the end has been read, reaching the end of the window asks for more text rather than
     // settling for a shorter match (or none).
     uint32_t callOptions = PCRE2_NO_UTF_CHECK | noJit;
-    if (!window.AtEnd()) callOptions |= PCRE2_PARTIAL_HARD;
     if (window.Base() > 0) callOptions |= PCRE2_NOTBOL;  // the window does not begin the text
+    // A pattern that never takes a line break is searched without partial matching up to the
+    // window's last line break: no attempt starting before it can reach the window's end.
+    const size_t lastBreak = window.LastBreak();
+    const bool wholeAttempts = window.AtEnd() || (compiled.lineBound && lastBreak != std::string::npos &&
+                                                  lastBreak > offset - window.Base());
+    if (!wholeAttempts) callOptions |= PCRE2_PARTIAL_HARD;
     const int rc = pcre2_match(compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
                                offset - window.Base(), callOptions, matchData.get(), matchContext.get());
+    if (!window.AtEnd() && wholeAttempts && (rc == PCRE2_ERROR_NOMATCH || (rc >= 0 && ovector[0] >= lastBreak))) {
+      // Nothing starts before the last line break: the rest of the window is searched the careful way.
+      offset = window.Base() + lastBreak;
+      continue;
+    }
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !noJit) {
       // Deep recursion of the compiled code: the interpreter keeps its backtracking on the heap.
       noJit = PCRE2_NO_JIT;

@@ -1,6 +1,7 @@
 #include "extras/regex_stream_search.h"
 
 #include "extras/regex_byte_mode.h"
+#include "extras/regex_line_bound.h"
 
 #include "objects/regex_object.h"
 
@@ -83,6 +84,12 @@ TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
       {"(.+?)x?", "中文", "g"},
       {"(?:.*?|b)c", "中c", "g"},
       {"k", "K\xE2\x84\xAA", "gi"},                     // ASCII letters fold to ASCII only, as before
+      // Patterns kept within a line, over many short lines.
+      {"a.*?b", "a1\nb a2b\r\naab\na", "g"},
+      {"(?<=x)y|z$", "x\ny xy\r\nz\nz", "gm"},
+      {"\\w+", "ab\ncd\r\n\nef", "g"},
+      {"x*", "\nx\n\nxx", "g"},
+      {"a\\s+b|[^z]{4}", "a\n\r\nb\nc\nd", "g"},                 // matches across line breaks
   };
   for (const Case& c : cases) {
     RegexStreamOptions options;
@@ -122,6 +129,19 @@ TEST(RegexStreamSearch, BytewiseOnlyWhereItMatchesAlike) {
       {"(?s).+x", false},       // option settings
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesAlikeOnBytes(c.pattern), c.bytewise) << c.pattern;
+}
+
+TEST(RegexStreamSearch, TellsPatternsKeptWithinALine) {
+  const struct {
+    const char* pattern;
+    bool withinLine;
+  } cases[] = {
+      {"id(\\d+)", true}, {"<b>(.*?)</b>", true}, {"[a-z]+\\b", true}, {"\\.\\g{1}", true},
+      {"a\\nb", false},   {"\\r", false},        {"[^a]", false},      {"[]", false},
+      {"\\D", false},     {"\\W", false},        {"\\u000a", false}, {"\\x0d", false},
+      {"\\12", false},    {"\\cJ", false},       {"(?s).", false},     {"a\nb", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NeverMatchesLineBreak(c.pattern), c.withinLine) << c.pattern;
 }
 
 TEST(RegexStreamSearch, StopsOnABadPatternAnOverlongMatchOrAFailedRead) {
