@@ -94,14 +94,26 @@ class ExitSignalsX11Test : public QObject {
     TempHome home;
     QByteArray old;
     old.reserve(21 * 1024 * 1024);
-    for (int line = 0; old.size() < 20 * 1024 * 1024; ++line)
-      old += "line " + QByteArray::number(line) + " of a large note, written to be saved whole\r\n";
+    QByteArray lastLine;
+    for (int line = 0; old.size() < 20 * 1024 * 1024; ++line) {
+      lastLine = "line " + QByteArray::number(line) + " of a large note, written to be saved whole";
+      old += lastLine + "\r\n";
+    }
     const QString path = LocalNotesFolder() + QStringLiteral("large.txt");
     WriteFileForTest(path, old);
     WriteSetting(keys::kCurrentNotePath, path);
 
     RunningKavelin kavelin;
     QVERIFY(kavelin.FocusEditor());
+    // A note this large comes in over a while and takes no typing until it is all in: its last line
+    // can be selected when it is. The selection is looked at before the keys go again, as the program
+    // takes them a moment later.
+    auto lastLineIn = [&] {
+      if (PrimarySelection().startsWith(QString::fromLatin1(lastLine))) return true;
+      Xdotool({"key", "ctrl+End", "shift+Up"});
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastLineIn(), 120000);
     QVERIFY(Xdotool({"key", "ctrl+Home", "X", "shift+Home"}));
     QTRY_COMPARE_WITH_TIMEOUT(PrimarySelection(), QStringLiteral("X"), 120000);
     kavelin.Signal(SIGTERM);
