@@ -436,6 +436,11 @@ QString MainWindow::SelectedEditorText() const {
 }
 
 void MainWindow::SetEditorText(const QString& text) {
+  // A command's text made from half a note would take the other half with it once saved.
+  if (NoteLoading()) {
+    statusParts_[0]->setText(QStringLiteral("笔记还在载入，请稍候再试"));
+    return;
+  }
   // Through the document's own undo stack, like typing: setPlainText would forget the old text.
   QTextCursor cursor(editor_->document());
   cursor.beginEditBlock();

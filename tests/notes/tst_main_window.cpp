@@ -245,12 +245,18 @@ class MainWindowTest : public QObject {
     WriteFileForTest(Note("big.txt"), bytes);
     WriteFileForTest(Note("other.txt"), "o");
     auto window = Start();
+    window->noteFiller()->setTurnMs(0);
+    // A command's text made from half the note is refused, or the rest would follow it in.
+    connect(window->noteFiller(), &DocumentFiller::turnDone, this, [&window] {
+      if (window->noteFiller()->filling()) window->SetEditorText(QStringLiteral("a command's text"));
+    });
     Choose(*window, "big.txt");
     QVERIFY(window->NoteLoading());
     QVERIFY(window->editor()->isReadOnly());
     QVERIFY(LoadingNoticeShown(*window));
     QCOMPARE(Part(*window, 0), QStringLiteral("big"));
     QTRY_VERIFY(!window->NoteLoading());
+    QVERIFY(Part(*window, 0).startsWith(QStringLiteral("长度：")));
     QVERIFY(window->editor()->toPlainText() == text);  // no QCOMPARE: a megabyte of text in a failure
     QCOMPARE(window->editor()->isReadOnly(), readOnly);
     QCOMPARE(boxes_.size(), readOnly ? 1 : 0);
