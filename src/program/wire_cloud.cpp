@@ -1,4 +1,5 @@
 #include "program/feature_wiring.h"
+#include "program/menu_wiring.h"
 
 #include "cloud/cloud_commands.h"
 #include "cloud/cloud_listing.h"
@@ -25,21 +26,17 @@ void WireCloud(MainWindow& window) {
     if (!LoadCloudSession(main, refresh)) refresh();
   };
 
-  auto connectItem = [main](const char* caption, std::function<void()> action) {
-    if (QAction* item = main->MenuItem(QString::fromUtf8(caption)))
-      QObject::connect(item, &QAction::triggered, main, [action = std::move(action)] { action(); });
-  };
   // Text sent to the cloud in cloud mode is no longer text typed since the cloud note was shown: leaving
   // the note does not ask about it again. (A local note's edits still wait for their local save.)
   auto sentFromCloudMode = [main] {
     if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
   };
-  connectItem("刷新列表", refresh);
-  connectItem("上传笔记", [main, refresh, sentFromCloudMode] {
+  OnMenuItem(window, QStringLiteral("刷新列表"), refresh);
+  OnMenuItem(window, QStringLiteral("上传笔记"), [main, refresh, sentFromCloudMode] {
     UploadNote(main->EditorText(), refresh);
     sentFromCloudMode();
   });
-  connectItem("更新当前", [main, refresh, sentFromCloudMode] {
+  OnMenuItem(window, QStringLiteral("更新当前"), [main, refresh, sentFromCloudMode] {
     UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
     sentFromCloudMode();
   });
@@ -50,12 +47,12 @@ void WireCloud(MainWindow& window) {
     else
       UpdateCurrentNote(text, id, refresh);
   };
-  connectItem("删除笔记", [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
+  OnMenuItem(window, QStringLiteral("删除笔记"), [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
 
   // "打开邮箱": one mailbox window, made on first use and shown again afterwards, so the signed-in
   // page stays.
   auto mailbox = std::make_shared<QPointer<MailboxWindow>>();
-  connectItem("打开邮箱", [main, refresh, mailbox] {
+  OnMenuItem(window, QStringLiteral("打开邮箱"), [main, refresh, mailbox] {
     if (!*mailbox) {
       auto* created = new MailboxWindow(main);
       *mailbox = created;

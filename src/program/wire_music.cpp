@@ -1,4 +1,5 @@
 #include "program/feature_wiring.h"
+#include "program/menu_wiring.h"
 
 #include "extras/media_player.h"
 #include "extras/music_player.h"
@@ -63,17 +64,14 @@ void WireMusic(MainWindow& window) {
   holder->player = std::make_unique<MusicPlayer>(*holder->media, std::move(controls));
   MusicPlayer* player = holder->player.get();
 
-  auto onItem = [&window](const QString& caption, auto&& slot) {
-    QObject::connect(window.MenuItem(caption), &QAction::triggered, &window, slot);
-  };
-  onItem(QStringLiteral("随机音乐"), [player] { player->PlayRandomSong(); });
-  onItem(QStringLiteral("快进20秒"), [player] { player->SkipForward(); });
-  onItem(QStringLiteral("关闭播放"), [player] { player->StopPlayback(); });
+  OnMenuItem(window, QStringLiteral("随机音乐"), [player] { player->PlayRandomSong(); });
+  OnMenuItem(window, QStringLiteral("快进20秒"), [player] { player->SkipForward(); });
+  OnMenuItem(window, QStringLiteral("关闭播放"), [player] { player->StopPlayback(); });
   // The item is checkable: its tick has flipped already when the signal arrives.
-  onItem(QStringLiteral("暂停播放"), [player](bool paused) { player->PauseTicked(paused); });
+  OnMenuItemTicked(window, QStringLiteral("暂停播放"), [player](QAction*, bool paused) { player->PauseTicked(paused); });
   for (const QString& chart : MusicChartNames())
-    onItem(chart, [player, chart] { player->SelectChart(chart); });
-  onItem(QStringLiteral("下载当前"), [player] { player->DownloadCurrentSong(); });
+    OnMenuItem(window, chart, [player, chart] { player->SelectChart(chart); });
+  OnMenuItem(window, QStringLiteral("下载当前"), [player] { player->DownloadCurrentSong(); });
   // "自动循环" only flips its own tick, which the timer reads.
   QObject::connect(timer, &QTimer::timeout, &window, [player] { player->TimerTick(); });
 
