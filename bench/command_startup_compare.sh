@@ -16,32 +16,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#include <cstdio>\nint main() { std::puts("Kavelin 0.7x"); }\n' > "$work/plain.cpp"
 c++ -O2 -o "$work/plain" "$work/plain.cpp"
-# Peak RSS is read by a small C program starting the command: a child forked from Python would
-# count Python's own pages.
-cat > "$work/peak.c" <<'C'
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-int main(int argc, char** argv) {
-  (void)argc;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(argv[1], argv + 1);
-    _exit(127);
-  }
-  int status;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
-  printf("%ld\n", usage.ru_maxrss);
-  return 0;
-}
-C
-cc -O2 -o "$work/peak" "$work/peak.c"
+# Peak RSS is read by a small C program starting the command (bench/peak_rss.c).
+cc -O2 -DDISCARD_STDERR -o "$work/peak" "$(dirname "$0")/peak_rss.c"
 python3 - "$kavelin" "$work" "$runs" "$other" <<'PY'
 import http.server, os, shutil, statistics, subprocess, sys, threading, time
 
