@@ -5,6 +5,7 @@
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"
 #include "platform/special_folders.h"
+#include "text/line_breaks.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& pat
   setObjectName(QStringLiteral("backupWindow"));
   textBox_ = new QPlainTextEdit(this);
   textBox_->setReadOnly(true);
-  textBox_->setPlainText(QString(kInstructionText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  textBox_->setPlainText(WithLf(QString(kInstructionText)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textBox_);

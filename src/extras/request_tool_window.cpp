@@ -4,6 +4,7 @@
 #include "settings/settings_keys.h"
 #include "http/tool_request.h"
 #include "text/codecs.h"
+#include "text/line_breaks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,13 +25,11 @@ const QString kDefaultHeaders = QStringLiteral(
 
 // The editor hands its text on with CR LF line breaks, and so do these boxes.
 QString BoxText(const QPlainTextEdit* box) {
-  return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return WithCrLf(box->toPlainText());
 }
 
 void SetBoxText(QPlainTextEdit* box, const QString& text) {
-  QString plain = text;
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  box->setPlainText(plain);
+  box->setPlainText(WithLf(text));
 }
 
 // True when the status is one of the messages of an exchange that failed (as opposed to the status

@@ -4,6 +4,7 @@
 #include "extras/online_services.h"
 #include "http/request_com.h"
 #include "text/codecs.h"
+#include "text/line_breaks.h"
 #include "text/text_helpers.h"
 #include "objects/script_engine_service.h"
 #include "platform/program_end.h"
@@ -30,9 +31,7 @@ RuntimeText Gbk(const QString& text) { return QStringToGbk(text); }
 
 // Message boxes show LF line breaks; the notice text carries CR LF.
 QString BoxText(const RuntimeText& text) {
-  QString shown = GbkToQString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return shown;
+  return WithLf(GbkToQString(text));
 }
 
 void OpenInBrowser(const QString& address) {
@@ -90,9 +89,8 @@ RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeTe
 RuntimeText HtmlToText(const RuntimeText& html) {
   QTextDocument document;
   document.setHtml(GbkToQString(html));
-  QString text = document.toPlainText();  // paragraphs and <br> come out as LF
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return QStringToGbk(text);
+  // Paragraphs and <br> come out as LF.
+  return QStringToGbk(WithCrLf(document.toPlainText()));
 }
 
 RuntimeText FetchSharedNote(const RuntimeText& shareAddress, const RuntimeText& password) {

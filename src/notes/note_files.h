@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/line_breaks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -57,12 +59,8 @@ QString DecodeNoteBytes(const QByteArray& bytes);
 // mark. Line breaks ("\n", "\r\n" or a lone "\r" in `text`) become the format's kind.
 QByteArray EncodeNoteText(const QString& text, const NoteFormat& format = {});
 
-// "\n" (and a lone "\r") become "\r\n"; an existing "\r\n" stays as it is.
-QString WithCrLf(const QString& text);
 // Every line break ("\n", "\r\n", a lone "\r") becomes one of the given kind.
 QString WithLineBreaks(const QString& text, LineBreak kind);
-// "\r\n" and a lone "\r" become "\n".
-QString WithLf(const QString& text);
 
 // The last path component without its extension ("a/b/笔记.txt" gives "笔记").
 QString NoteTitleOfPath(const QString& path);

@@ -139,9 +139,6 @@ TEST(EncodeNoteText, KeepsTheFormatWhereItReadsBack) {
 }
 
 TEST(NoteText, LineBreakConversions) {
-  EXPECT_EQ(WithCrLf(QStringLiteral("a\nb\r\nc\rd")), QStringLiteral("a\r\nb\r\nc\r\nd"));
-  EXPECT_EQ(WithCrLf(QStringLiteral("\n\n")), QStringLiteral("\r\n\r\n"));
-  EXPECT_EQ(WithLf(QStringLiteral("a\r\nb\rc\n")), QStringLiteral("a\nb\nc\n"));
   EXPECT_EQ(WithLineBreaks(QStringLiteral("a\r\nb\rc\n"), LineBreak::Cr), QStringLiteral("a\rb\rc\r"));
   EXPECT_EQ(WithLineBreaks(QStringLiteral("a\r\nb\rc\n"), LineBreak::Lf), QStringLiteral("a\nb\nc\n"));
 }
