@@ -5,6 +5,7 @@
 #include "backup/backup_writer.h"
 #include "backup/network_time.h"
 #include "platform/special_folders.h"
+#include "shell/tool_window.h"
 #include "text/line_breaks.h"
 
 #include <QPlainTextEdit>
@@ -31,15 +32,13 @@ BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& pat
 }
 
 BackupWindow* OpenBackupWindow(QWidget* owner, const std::function<void(QWidget* window)>& prepare) {
-  BackupWindow* window = owner ? owner->findChild<BackupWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  if (!window) {
-    window = new BackupWindow(owner, [owner](const QString& path) { StartFolderBackup(owner, path); });
-    if (prepare) prepare(window);
-  }
-  window->show();
-  window->raise();
-  window->activateWindow();
-  return window;
+  QPointer<BackupWindow> window =
+      owner ? owner->findChild<BackupWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return ShowToolWindow(window, [owner, &prepare] {
+    auto* made = new BackupWindow(owner, [owner](const QString& path) { StartFolderBackup(owner, path); });
+    if (prepare) prepare(made);
+    return made;
+  });
 }
 
 BackupProgressWatcher* StartDataBackup(QWidget* owner) {

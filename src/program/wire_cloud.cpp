@@ -6,6 +6,7 @@
 #include "cloud/cloud_session.h"
 #include "cloud/mailbox_window.h"
 #include "notes/main_window.h"
+#include "shell/tool_window.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -53,17 +54,14 @@ void WireCloud(MainWindow& window) {
   // page stays.
   auto mailbox = std::make_shared<QPointer<MailboxWindow>>();
   OnMenuItem(window, QStringLiteral("打开邮箱"), [main, refresh, mailbox] {
-    if (!*mailbox) {
+    ShowToolWindow(*mailbox, [main, refresh] {
       auto* created = new MailboxWindow(main);
-      *mailbox = created;
       QObject::connect(created, &MailboxWindow::navigationFinished, main,
                        [main, refresh](const QString& address, const QString& cookie) {
                          CaptureCloudSession(address, cookie, main, refresh);
                        });
       if (main->hooks().applyTransparency) main->hooks().applyTransparency(created);
-    }
-    (*mailbox)->show();
-    (*mailbox)->raise();
-    (*mailbox)->activateWindow();
+      return created;
+    });
   });
 }

@@ -4,6 +4,7 @@
 #include "extras/regex_tester_window.h"
 #include "notes/clipboard.h"
 #include "notes/main_window.h"
+#include "shell/tool_window.h"
 
 #include <QAction>
 #include <QPointer>
@@ -23,19 +24,15 @@ void WireRegexTester(MainWindow& window) {
 
   QObject::connect(window.MenuItem(QStringLiteral("正则调试")), &QAction::triggered, &window,
                    [&window, tester, toolWindow] {
-                     if (*toolWindow) {
-                       (*toolWindow)->raise();
-                       (*toolWindow)->activateWindow();
-                       return;
-                     }
-                     auto* tool = new RegexTesterWindow(&window);
-                     *toolWindow = tool;
-                     if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
-                     QObject::connect(tool, &RegexTesterWindow::startRequested, tester, [&window, tester, tool] {
-                       tester->StartSearch(tool->Pattern(), window.EditorText(), tool->Options());
+                     ShowToolWindow(*toolWindow, [&window, tester] {
+                       auto* tool = new RegexTesterWindow(&window);
+                       if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
+                       QObject::connect(tool, &RegexTesterWindow::startRequested, tester, [&window, tester, tool] {
+                         tester->StartSearch(tool->Pattern(), window.EditorText(), tool->Options());
+                       });
+                       QObject::connect(tool, &RegexTesterWindow::closed, tester, &RegexTester::HideResults);
+                       return tool;
                      });
-                     QObject::connect(tool, &RegexTesterWindow::closed, tester, &RegexTester::HideResults);
-                     tool->show();
                    });
   QObject::connect(window.MenuItem(QStringLiteral("复制整行")), &QAction::triggered, tester,
                    [tester] { SetClipboardText(tester->SelectedRowText()); });

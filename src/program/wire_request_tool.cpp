@@ -2,6 +2,7 @@
 
 #include "extras/request_tool_window.h"
 #include "notes/main_window.h"
+#include "shell/tool_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,23 +11,19 @@
 void WireRequestTool(MainWindow& window) {
   auto toolWindow = std::make_shared<QPointer<RequestToolWindow>>();
   QObject::connect(window.MenuItem(QStringLiteral("网址载入")), &QAction::triggered, &window, [&window, toolWindow] {
-    if (*toolWindow) {
-      (*toolWindow)->raise();
-      (*toolWindow)->activateWindow();
-      return;
-    }
-    QPointer<MainWindow> main(&window);
-    // The answer replaces the note as one undoable edit; no answer leaves the note as it was.
-    auto* tool = new RequestToolWindow(&window, [main](const RequestToolAnswer& answer) {
-      if (!main) return;
-      if (answer.problem.isEmpty())
-        main->SetEditorText(answer.text);
-      else
-        main->statusPart(1)->setText(answer.problem + QStringLiteral("，编辑框未改动"));
+    ShowToolWindow(*toolWindow, [&window] {
+      QPointer<MainWindow> main(&window);
+      // The answer replaces the note as one undoable edit; no answer leaves the note as it was.
+      auto* tool = new RequestToolWindow(&window, [main](const RequestToolAnswer& answer) {
+        if (!main) return;
+        if (answer.problem.isEmpty())
+          main->SetEditorText(answer.text);
+        else
+          main->statusPart(1)->setText(answer.problem + QStringLiteral("，编辑框未改动"));
+      });
+      tool->setObjectName(QStringLiteral("requestToolWindow"));
+      if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
+      return tool;
     });
-    tool->setObjectName(QStringLiteral("requestToolWindow"));
-    *toolWindow = tool;
-    if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
-    tool->show();
   });
 }

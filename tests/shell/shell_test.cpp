@@ -3,6 +3,7 @@
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
 #include "shell/restart.h"
+#include "shell/tool_window.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
@@ -148,6 +149,35 @@ TEST(ReminderBoxTest, EnterPressesTheSecondButtonWhenTheStyleSaysSo) {
 
 TEST(ReminderBoxTest, ClosesItselfAfterTheTimeout) {
   EXPECT_EQ(ReminderBox("hello", 0, "title", nullptr, 50), kReminderTimedOut);
+}
+
+}  // namespace
+
+namespace {
+
+// A tool's window is made once and brought forward on every later use; once it is gone, the next
+// use makes a fresh one.
+TEST(ToolWindow, MadeOnceThenBroughtForward) {
+  QPointer<QWidget> slot;
+  int made = 0;
+  auto make = [&made] {
+    ++made;
+    return new QWidget;
+  };
+  QWidget* first = ShowToolWindow(slot, make);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(first->isVisible());
+
+  first->hide();
+  EXPECT_EQ(ShowToolWindow(slot, make), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(first->isVisible());
+
+  delete first;
+  QWidget* second = ShowToolWindow(slot, make);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(slot.data(), second);
+  delete second;
 }
 
 }  // namespace
