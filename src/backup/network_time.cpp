@@ -1,6 +1,7 @@
 #include "backup/network_time.h"
 
 #include "http/request_com.h"
+#include "platform/service_address.h"
 #include "text/codecs.h"
 #include "text/text_helpers.h"
 
@@ -114,10 +115,7 @@ QDateTime NetworkTimeFromFields(const HttpDateFields& fields) {
 }
 
 QString DefaultTimeServerUrl() {
-  QString base = qEnvironmentVariable("KAVELIN_TIME_URL");
-  if (base.isEmpty()) base = QStringLiteral("http://www.baidu.com");
-  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-  return base;
+  return QString::fromLocal8Bit(ServiceAddress("KAVELIN_TIME_URL", "http://www.baidu.com")) + QLatin1Char('/');
 }
 
 QDateTime FetchNetworkTime(const QString& url) {

@@ -2,6 +2,7 @@
 
 #include "http/request_api.h"
 #include "http/request_com.h"
+#include "platform/service_address.h"
 #include "text/codecs.h"
 #include "objects/name_value_list.h"
 
@@ -20,10 +21,7 @@ const char kFixedContentText[] = "\xB2\xE2\xCA\xD4\xC4\xDA\xC8\xDD";
 }  // namespace
 
 RuntimeText CloudBaseUrl() {
-  QByteArray base = qgetenv("KAVELIN_CLOUD_URL");
-  if (base.isEmpty()) base = "https://mail.qq.com";
-  while (base.endsWith('/')) base.chop(1);
-  return base.toStdString();
+  return ServiceAddress("KAVELIN_CLOUD_URL", "https://mail.qq.com").toStdString();
 }
 
 RuntimeText CloudHostName() {

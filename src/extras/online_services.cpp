@@ -1,15 +1,14 @@
 #include "extras/online_services.h"
 
+#include "platform/service_address.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 namespace {
 
 RuntimeText ServiceBase(const char* variable, const char* fallback) {
-  QByteArray value = qgetenv(variable).trimmed();
-  if (value.isEmpty()) value = fallback;
-  while (value.endsWith('/')) value.chop(1);
-  return value.toStdString();
+  return ServiceAddress(variable, fallback).toStdString();
 }
 
 }  // namespace
