@@ -1,7 +1,7 @@
 #include "appearance/dropped_appearance_file.h"
 
 #include "appearance/background_window.h"
-#include "objects/file_drop_target.h"
+#include "objects/dropped_file_name.h"
 #include "platform/file_io.h"
 #include "settings/folders.h"
 #include "settings/settings.h"

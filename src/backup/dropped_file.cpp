@@ -6,7 +6,7 @@
 #include "backup/background_backups.h"
 #include "backup/backup_format.h"
 #include "backup/window_restore.h"
-#include "objects/file_drop_target.h"
+#include "objects/dropped_file_name.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "backup/backup_command.h"
 #include "backup/backup_format.h"
-#include "objects/file_drop_target.h"
+#include "objects/dropped_file_name.h"
 #include "backup/restore.h"
 #include "backup/restore_plan.h"
 #include "text/codecs.h"

@@ -101,11 +101,3 @@ void FileDropTarget::Unregister() {
     filter_.reset();
   procedure_ = nullptr;
 }
-
-QString DroppedFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QString DroppedFileExtension(const QString& path) {
-  QString name = DroppedFileName(path);
-  int dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : name.mid(dot);
-}

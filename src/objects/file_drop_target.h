@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objects/dropped_file_name.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,9 +40,3 @@ class FileDropTarget {
   bool previousAcceptDrops_ = false;
   bool previousViewportAcceptDrops_ = false;
 };
-
-// How the drop handlers read a dropped path's name; comparisons on them are exact (case counts).
-// The last path component.
-QString DroppedFileName(const QString& path);
-// From the last "." of the last path component, dot included; empty when that component has no dot.
-QString DroppedFileExtension(const QString& path);

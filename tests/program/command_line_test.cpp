@@ -46,6 +46,8 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
       {{"format-json"}, "{\"a\": [1, 2]}", true},
       {{"regex", "-g", "b+"}, "abba", false},  // matched on bytes, no Qt at all
       {{"request", "http://127.0.0.1:1/"}, {}, true},
+      {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
+      {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
   };
   for (const Case& c : cases) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
