@@ -4,7 +4,7 @@ SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure sanitize bench fuzz screenshot clean
+.PHONY: run test build deps configure sanitize bench fuzz screenshot clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -44,3 +44,8 @@ screenshot: build
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz-*
+
+# Lays out every C and C++ file by .clang-format.
+format:
+	./scripts/install-deps.sh extras
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i

@@ -53,11 +53,13 @@ void BM_RecordReader(benchmark::State& state) {
   std::string stream;
   std::string content = RandomBytes(64 << 10, 2);
   for (int i = 0; stream.size() < (64u << 20); ++i)
-    stream += "/tmp/bench/file" + std::to_string(i) + std::string(kNameSeparator) + content + std::string(kRecordSeparator);
+    stream +=
+        "/tmp/bench/file" + std::to_string(i) + std::string(kNameSeparator) + content + std::string(kRecordSeparator);
   for (auto _ : state) {
     NullSink sink;
     BackupRecordReader reader(sink);
-    for (std::size_t at = 0; at < stream.size(); at += 64 << 10) reader.Feed(std::string_view(stream).substr(at, 64 << 10));
+    for (std::size_t at = 0; at < stream.size(); at += 64 << 10)
+      reader.Feed(std::string_view(stream).substr(at, 64 << 10));
     reader.Finish();
     benchmark::DoNotOptimize(reader.kept());
   }

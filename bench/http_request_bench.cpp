@@ -84,8 +84,8 @@ class LoopbackServer {
       const bool big = pending.compare(0, 9, "GET /big ") == 0;
       pending.erase(0, end + 4);
       const std::string& body = big ? big_ : page;
-      std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\n\r\n";
+      std::string head =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
       if (!SendAll(fd, head) || !SendAll(fd, body)) {
         ::close(fd);
         return;
@@ -199,7 +199,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.iterations > 0) times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.iterations > 0)
+        times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
   }
   std::map<std::string, double> times;
 };
@@ -236,9 +237,10 @@ void PrintInterleavedGetRatio() {
     }
   }
   for (auto* v : {&ours, &bare, &oursCpu, &bareCpu}) std::sort(v->begin(), v->end());
-  std::printf("1,000 sequential GETs, interleaved, per GET: HttpRequestApi %.0f us, bare libcurl %.0f us: %.2fx "
-              "(target <= 1.30x); client CPU %.0f us vs %.0f us: %.2fx\n",
-              ours[5], bare[5], ours[5] / bare[5], oursCpu[5], bareCpu[5], oursCpu[5] / bareCpu[5]);
+  std::printf(
+      "1,000 sequential GETs, interleaved, per GET: HttpRequestApi %.0f us, bare libcurl %.0f us: %.2fx "
+      "(target <= 1.30x); client CPU %.0f us vs %.0f us: %.2fx\n",
+      ours[5], bare[5], ours[5] / bare[5], oursCpu[5], bareCpu[5], oursCpu[5] / bareCpu[5]);
 }
 
 }  // namespace

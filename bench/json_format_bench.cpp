@@ -14,8 +14,9 @@ namespace {
 // A compact array of records like an API answer: numbers, texts with escapes and non-ASCII
 // characters, nested objects and arrays. About `bytes` long.
 std::string GenerateDocument(size_t bytes) {
-  static const char* const kWords[] = {"alpha", "beta", "gamma", "\xe4\xb8\xad\xe6\x96\x87", "na\xc3\xafve",
-                                       "tab\\there", "quote\\\"d", "line\\nbreak", "\\u00e9t\\u00e9"};
+  static const char* const kWords[] = {"alpha",          "beta",       "gamma",      "\xe4\xb8\xad\xe6\x96\x87",
+                                       "na\xc3\xafve",   "tab\\there", "quote\\\"d", "line\\nbreak",
+                                       "\\u00e9t\\u00e9"};
   std::mt19937 random(7);
   auto word = [&] { return std::string(kWords[random() % std::size(kWords)]); };
   std::string doc = "[";

@@ -148,10 +148,11 @@ int main(int argc, char** argv) {
   }
   probe.Stop();
   const double perKey = MillisecondsPerKey(editor);
-  std::printf("first_screen_ms=%lld loaded_ms=%lld longest_stall_ms=%lld peak_rss_mb=%.1f rss_before_mb=%.1f "
-              "key_ms=%.3f chars=%d\n",
-              static_cast<long long>(firstScreen.at < 0 ? -1 : firstScreen.at - start),
-              static_cast<long long>(loadedAt - start), static_cast<long long>(probe.longest), PeakRssKb() / 1024.0,
-              rssBeforeKb / 1024.0, perKey, editor->document()->characterCount());
+  std::printf(
+      "first_screen_ms=%lld loaded_ms=%lld longest_stall_ms=%lld peak_rss_mb=%.1f rss_before_mb=%.1f "
+      "key_ms=%.3f chars=%d\n",
+      static_cast<long long>(firstScreen.at < 0 ? -1 : firstScreen.at - start),
+      static_cast<long long>(loadedAt - start), static_cast<long long>(probe.longest), PeakRssKb() / 1024.0,
+      rssBeforeKb / 1024.0, perKey, editor->document()->characterCount());
   return 0;
 }

@@ -235,8 +235,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                                                   benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const Run& run : runs)
+      seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
   }
   void PrintRatio(const char* what, const std::string& ours, const std::string& bare, double target) const {
     auto a = seconds_.find(ours);

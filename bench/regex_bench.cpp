@@ -36,8 +36,8 @@ const std::string kQuote = "#\xD2\xFD\xBA\xC5";
 
 std::string ListingPattern(const std::string& quote) {
   return "id=" + quote + "star_(.*?)" + quote + ".*?<b class=" + quote + "black normal" + quote +
-         ">(.*?)</b>  <span class=" + quote + "graytext" + quote + ">- (.*?)</span>&nbsp;</td><td width=" +
-         quote + "10" + quote + "></td><td width=" + quote + "90" + quote + "><span>(.*?)</span>";
+         ">(.*?)</b>  <span class=" + quote + "graytext" + quote + ">- (.*?)</span>&nbsp;</td><td width=" + quote +
+         "10" + quote + "></td><td width=" + quote + "90" + quote + "><span>(.*?)</span>";
 }
 
 // One note block per line, about 1 KB each, with Chinese titles and digests in GBK.
@@ -50,9 +50,10 @@ const std::string& Page() {
     std::string out;
     for (int i = 0; i < 2000; ++i) {
       out += "<tr><td><input type=\"checkbox\" id=\"star_" + std::to_string(100000 + i) + "\" value=\"1\"/></td>" +
-             filler + "<td><b class=\"black normal\">" + title + std::to_string(i) + "</b>  <span class=\"graytext\">- " +
-             digest + "</span>&nbsp;</td><td width=\"10\"></td><td width=\"90\"><span>12:" +
-             std::to_string(10 + i % 50) + "</span></td></tr>\n";
+             filler + "<td><b class=\"black normal\">" + title + std::to_string(i) +
+             "</b>  <span class=\"graytext\">- " + digest +
+             "</span>&nbsp;</td><td width=\"10\"></td><td width=\"90\"><span>12:" + std::to_string(10 + i % 50) +
+             "</span></td></tr>\n";
     }
     return out;
   }();
@@ -201,10 +202,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nListing pattern over a %.1f MB page of 2000 notes (CPU time per search):\n",
                 Page().size() / 1048576.0);
     if (ours > 0) std::printf("  RegexObject   %8.2f ms\n", ours * 1e3);
-    if (grep > 0) std::printf("  pcre2grep -o  %8.2f ms   RegexObject / pcre2grep = %.2f (target <= 2)\n",
-                              grep * 1e3, ours / grep);
-    if (wregex > 0) std::printf("  std::wregex   %8.2f ms   std::wregex / RegexObject = %.1f\n", wregex * 1e3,
-                                wregex / ours);
+    if (grep > 0)
+      std::printf("  pcre2grep -o  %8.2f ms   RegexObject / pcre2grep = %.2f (target <= 2)\n", grep * 1e3, ours / grep);
+    if (wregex > 0)
+      std::printf("  std::wregex   %8.2f ms   std::wregex / RegexObject = %.1f\n", wregex * 1e3, wregex / ours);
     for (const auto& [name, message] : failures_) std::printf("  %s: %s\n", name.c_str(), message.c_str());
   }
 

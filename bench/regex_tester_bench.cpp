@@ -41,7 +41,8 @@ void BM_CopyAllRows(benchmark::State& state) {
   RegexTester tester(&list);
   QEventLoop loop;
   QObject::connect(&tester, &RegexTester::searchFinished, &loop, &QEventLoop::quit);
-  tester.StartSearch(QStringLiteral("id(\\d+)"), TenMegabyteText(), {.caseSensitive = true, .multiLine = false, .global = true});
+  tester.StartSearch(QStringLiteral("id(\\d+)"), TenMegabyteText(),
+                     {.caseSensitive = true, .multiLine = false, .global = true});
   loop.exec();
   for (auto _ : state) benchmark::DoNotOptimize(tester.AllRowsText());
 }

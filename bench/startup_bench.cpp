@@ -26,9 +26,7 @@ namespace {
 QString g_home;
 QString g_self;
 
-QString ProgramPath() {
-  return QFileInfo(g_self).absoluteDir().absoluteFilePath(QStringLiteral("../kavelin"));
-}
+QString ProgramPath() { return QFileInfo(g_self).absoluteDir().absoluteFilePath(QStringLiteral("../kavelin")); }
 
 QString Platform() {
   const QString chosen = qEnvironmentVariable("KAVELIN_BENCH_PLATFORM");
@@ -63,16 +61,26 @@ void BM_ProgramStartup(benchmark::State& state) { RunToIdle(state, ProgramPath()
 void BM_BareWindowStartup(benchmark::State& state) { RunToIdle(state, g_self, {QStringLiteral("--bare-window")}); }
 // A bare window holding the kinds of widgets the main window shows, with Chinese captions, and no
 // program behind it: what drawing any Chinese text costs a Qt window (font set-up, the CJK font).
-void BM_BareWidgetsStartup(benchmark::State& state) {
-  RunToIdle(state, g_self, {QStringLiteral("--bare-widgets")});
-}
+void BM_BareWidgetsStartup(benchmark::State& state) { RunToIdle(state, g_self, {QStringLiteral("--bare-widgets")}); }
 // The program's process with no window at all: what loading its libraries costs.
 void BM_ProgramVersionOnly(benchmark::State& state) { RunToIdle(state, ProgramPath(), {QStringLiteral("--version")}); }
 
 BENCHMARK(BM_ProgramStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareWidgetsStartup)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProgramVersionOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareWindowStartup)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareWidgetsStartup)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramVersionOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -147,13 +155,15 @@ int main(int argc, char** argv) {
   if (reporter.bare_ > 0) {
     std::printf("\nstart-up to idle with 1,000 notes / bare window (%s): %.2fx (target <= 1.50x)\n",
                 qPrintable(Platform()), reporter.program_ / reporter.bare_);
-    std::printf("of which loading the program's libraries (kavelin --version): %.1f ms; the rest: %.1f ms "
-                "against the bare window's %.1f ms\n",
-                reporter.loading_, reporter.program_ - reporter.loading_, reporter.bare_);
+    std::printf(
+        "of which loading the program's libraries (kavelin --version): %.1f ms; the rest: %.1f ms "
+        "against the bare window's %.1f ms\n",
+        reporter.loading_, reporter.program_ - reporter.loading_, reporter.bare_);
     if (reporter.widgets_ > 0) {
-      std::printf("a bare window with the same kinds of widgets and Chinese captions: %.1f ms (%.2fx the bare "
-                  "window); the program / that window: %.2fx\n",
-                  reporter.widgets_, reporter.widgets_ / reporter.bare_, reporter.program_ / reporter.widgets_);
+      std::printf(
+          "a bare window with the same kinds of widgets and Chinese captions: %.1f ms (%.2fx the bare "
+          "window); the program / that window: %.2fx\n",
+          reporter.widgets_, reporter.widgets_ / reporter.bare_, reporter.program_ / reporter.widgets_);
     }
   }
   benchmark::Shutdown();

@@ -15,7 +15,7 @@ packages=(
   openssl python3 ccache
 )
 if [ "${1:-}" = "extras" ]; then
-  packages+=(pcre2-utils jq nodejs clang libclang-rt-14-dev)
+  packages+=(pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()

@@ -30,12 +30,18 @@ QString ColourDeclaration(const QWidget* widget, const char* property, const cha
 
 QString BorderDeclaration(int style) {
   switch (style) {
-    case 1: return QStringLiteral("border: 2px inset #9a9a9a; ");   // sunken
-    case 2: return QStringLiteral("border: 2px outset #9a9a9a; ");  // raised
-    case 3: return QStringLiteral("border: 1px inset #9a9a9a; ");   // shallow sunken
-    case 4: return QStringLiteral("border: 3px ridge #9a9a9a; ");   // frame
-    case 5: return QStringLiteral("border: 1px solid #8a8a8a; ");   // single line
-    default: return QStringLiteral("border: none; ");
+    case 1:
+      return QStringLiteral("border: 2px inset #9a9a9a; ");  // sunken
+    case 2:
+      return QStringLiteral("border: 2px outset #9a9a9a; ");  // raised
+    case 3:
+      return QStringLiteral("border: 1px inset #9a9a9a; ");  // shallow sunken
+    case 4:
+      return QStringLiteral("border: 3px ridge #9a9a9a; ");  // frame
+    case 5:
+      return QStringLiteral("border: 1px solid #8a8a8a; ");  // single line
+    default:
+      return QStringLiteral("border: none; ");
   }
 }
 
@@ -167,10 +173,6 @@ void SetBorderHidden(QAction* item, QTreeWidget* list, bool hidden) {
   WriteSetting(keys::kListBorder, QString::number(style));
 }
 
-void ToggleHeaderHidden(QAction* item, QTreeWidget* list) {
-  SetHeaderHidden(item, list, !(item && item->isChecked()));
-}
+void ToggleHeaderHidden(QAction* item, QTreeWidget* list) { SetHeaderHidden(item, list, !(item && item->isChecked())); }
 
-void ToggleBorderHidden(QAction* item, QTreeWidget* list) {
-  SetBorderHidden(item, list, !(item && item->isChecked()));
-}
+void ToggleBorderHidden(QAction* item, QTreeWidget* list) { SetBorderHidden(item, list, !(item && item->isChecked())); }

@@ -15,31 +15,31 @@ namespace {
 // One skin: a palette of roles that the common sheet below is filled with. Gradients are allowed
 // wherever a colour of a background is.
 struct Skin {
-  const char* window;       // window and dialog background
-  const char* text;         // text on the window background
-  const char* menuBar;      // menu bar background
+  const char* window;   // window and dialog background
+  const char* text;     // text on the window background
+  const char* menuBar;  // menu bar background
   const char* menuBarText;
   const char* menuBarHover;  // a menu bar item under the mouse or open
   const char* menuBarHoverText;
-  const char* menu;          // drop-down menus and tool tips
+  const char* menu;  // drop-down menus and tool tips
   const char* menuText;
-  const char* accent;        // selection, the chosen menu item, slider fill
+  const char* accent;  // selection, the chosen menu item, slider fill
   const char* accentText;
   const char* border;
-  const char* base;          // text boxes and lists
+  const char* base;  // text boxes and lists
   const char* baseText;
-  const char* list;          // the note list and other lists
+  const char* list;  // the note list and other lists
   const char* listText;
-  const char* header;        // list column headers
+  const char* header;  // list column headers
   const char* headerText;
-  const char* status;        // status bar
+  const char* status;  // status bar
   const char* statusText;
   const char* button;
   const char* buttonText;
   const char* buttonHover;
-  const char* track;         // scroll bar and slider groove
-  const char* handle;        // scroll bar handle
-  const char* radius;        // corner radius in pixels
+  const char* track;   // scroll bar and slider groove
+  const char* handle;  // scroll bar handle
+  const char* radius;  // corner radius in pixels
 };
 
 // clang-format off
@@ -186,18 +186,30 @@ int currentSkin = 0;
 QString SkinStyleSheet(int index) {
   const Skin& skin = SkinAt(index);
   const std::pair<const char*, const char*> roles[] = {
-      {"window", skin.window},       {"text", skin.text},
-      {"menuBar", skin.menuBar},     {"menuBarText", skin.menuBarText},
-      {"menuBarHover", skin.menuBarHover}, {"menuBarHoverText", skin.menuBarHoverText},
-      {"menu", skin.menu},           {"menuText", skin.menuText},
-      {"accent", skin.accent},       {"accentText", skin.accentText},
-      {"border", skin.border},       {"base", skin.base},
-      {"baseText", skin.baseText},   {"list", skin.list},
-      {"listText", skin.listText},   {"header", skin.header},
-      {"headerText", skin.headerText}, {"status", skin.status},
-      {"statusText", skin.statusText}, {"button", skin.button},
-      {"buttonText", skin.buttonText}, {"buttonHover", skin.buttonHover},
-      {"track", skin.track},         {"handle", skin.handle},
+      {"window", skin.window},
+      {"text", skin.text},
+      {"menuBar", skin.menuBar},
+      {"menuBarText", skin.menuBarText},
+      {"menuBarHover", skin.menuBarHover},
+      {"menuBarHoverText", skin.menuBarHoverText},
+      {"menu", skin.menu},
+      {"menuText", skin.menuText},
+      {"accent", skin.accent},
+      {"accentText", skin.accentText},
+      {"border", skin.border},
+      {"base", skin.base},
+      {"baseText", skin.baseText},
+      {"list", skin.list},
+      {"listText", skin.listText},
+      {"header", skin.header},
+      {"headerText", skin.headerText},
+      {"status", skin.status},
+      {"statusText", skin.statusText},
+      {"button", skin.button},
+      {"buttonText", skin.buttonText},
+      {"buttonHover", skin.buttonHover},
+      {"track", skin.track},
+      {"handle", skin.handle},
       {"radius", skin.radius},
   };
   QString sheet = QString::fromLatin1(kSheet);

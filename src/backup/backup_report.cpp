@@ -141,7 +141,6 @@ QString BackupOutcomeMessage(const BackupOutcome& outcome) {
     parts << QStringLiteral("以下 %1 项无法读取，没有备份：\n").arg(outcome.unreadable.size()) +
                  lines.join(QLatin1Char('\n'));
   }
-  if (outcome.leftOut > 0)
-    parts << QStringLiteral("%1 个名称无法用 GBK 保存，没有备份。").arg(outcome.leftOut);
+  if (outcome.leftOut > 0) parts << QStringLiteral("%1 个名称无法用 GBK 保存，没有备份。").arg(outcome.leftOut);
   return parts.join(QStringLiteral("\n\n"));
 }

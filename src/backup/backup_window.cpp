@@ -52,6 +52,7 @@ BackupProgressWatcher* StartDataBackup(QWidget* owner) {
 BackupProgressWatcher* StartFolderBackup(QWidget* owner, const QString& path) {
   return RunBackupWithProgress(owner, [path](const BackupStreamControl& control) {
     EnsureFolder(DesktopFolder());
-    return MakeFolderBackup(path, [] { return FetchNetworkTime(); }, control);
+    return MakeFolderBackup(
+        path, [] { return FetchNetworkTime(); }, control);
   });
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // Gathers the plain stream into the conveyor's buffers, handing each on when it is full.
 class StreamFiller {
  public:

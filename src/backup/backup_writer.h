@@ -64,8 +64,7 @@ bool WriteBackupStream(const BackupFileList& files, std::string_view key, const 
 
 // The whole backup file image of `root` in memory: for small trees and tests. Callers that write a
 // file use MakeFolderBackup / MakeDataBackup, which stream.
-RuntimeBytes BuildBackup(const QString& root, const QString& masks = QStringLiteral("*.*"),
-                         std::string_view key = {});
+RuntimeBytes BuildBackup(const QString& root, const QString& masks = QStringLiteral("*.*"), std::string_view key = {});
 
 // The time a finished backup is named after (normally FetchNetworkTime).
 using BackupClock = std::function<QDateTime()>;
@@ -79,10 +78,10 @@ struct BackupWriteFailure {
 };
 
 struct BackupOutcome {
-  QStringList written;          // full paths of the backup files written, in order
-  std::uint64_t size = 0;       // bytes of each backup file written
-  std::size_t files = 0;        // records packed
-  std::size_t leftOut = 0;      // names GBK cannot hold, left out
+  QStringList written;                       // full paths of the backup files written, in order
+  std::uint64_t size = 0;                    // bytes of each backup file written
+  std::size_t files = 0;                     // records packed
+  std::size_t leftOut = 0;                   // names GBK cannot hold, left out
   std::vector<BackupProblem> unreadable;     // files and folders that could not be packed
   std::vector<BackupWriteFailure> failures;  // destinations that got no backup
   bool cancelled = false;
@@ -93,8 +92,8 @@ struct BackupRequest {
   QString root;
   QStringList destinations;
   QString extension;
-  bool ownerOnly = true;     // the files are readable by their owner alone
-  BackupLeaveOut leaveOut;   // files left out on purpose
+  bool ownerOnly = true;    // the files are readable by their owner alone
+  BackupLeaveOut leaveOut;  // files left out on purpose
 };
 
 // Packs `request.root` once and writes the same bytes to each destination folder + time text +

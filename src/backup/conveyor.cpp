@@ -86,9 +86,8 @@ void Conveyor::RunStage(std::size_t index) {
   for (;;) {
     // This stage is over when nothing more can reach it: the caller closed and the stage before it
     // (if any) is over too.
-    arrived_[index]->wait(lock, [&] {
-      return !queues_[index].empty() || (closed_ && (index == 0 || stageDone_[index - 1]));
-    });
+    arrived_[index]->wait(
+        lock, [&] { return !queues_[index].empty() || (closed_ && (index == 0 || stageDone_[index - 1])); });
     if (queues_[index].empty()) break;
     Item item = queues_[index].front();
     queues_[index].pop_front();

@@ -60,7 +60,7 @@ class Conveyor {
   std::vector<bool> stageDone_;
   std::vector<std::thread> threads_;
   mutable std::mutex mutex_;
-  std::condition_variable freed_;                             // a buffer came free, or a stage failed
+  std::condition_variable freed_;                                  // a buffer came free, or a stage failed
   std::vector<std::unique_ptr<std::condition_variable>> arrived_;  // arrived_[k]: work or the end for stage k
   bool closed_ = false;
   bool failed_ = false;

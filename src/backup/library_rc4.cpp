@@ -13,11 +13,10 @@ namespace {
 struct CryptoFunctions {
   EVP_CIPHER_CTX* (*ctxNew)();
   void (*ctxFree)(EVP_CIPHER_CTX* context);
-  int (*init)(EVP_CIPHER_CTX* context, const EVP_CIPHER* cipher, const unsigned char* key,
-              const unsigned char* iv, const OSSL_PARAM params[]);
+  int (*init)(EVP_CIPHER_CTX* context, const EVP_CIPHER* cipher, const unsigned char* key, const unsigned char* iv,
+              const OSSL_PARAM params[]);
   int (*setKeyLength)(EVP_CIPHER_CTX* context, int length);
-  int (*update)(EVP_CIPHER_CTX* context, unsigned char* out, int* outLength, const unsigned char* in,
-                int inLength);
+  int (*update)(EVP_CIPHER_CTX* context, unsigned char* out, int* outLength, const unsigned char* in, int inLength);
   const EVP_CIPHER* rc4 = nullptr;
 };
 
@@ -35,14 +34,11 @@ const CryptoFunctions* Load() {
   OSSL_PROVIDER* (*providerLoad)(OSSL_LIB_CTX*, const char*) = nullptr;
   EVP_CIPHER* (*cipherFetch)(OSSL_LIB_CTX*, const char*, const char*) = nullptr;
   CryptoFunctions f{};
-  const bool complete = Find(library, "OSSL_LIB_CTX_new", libraryContextNew) &&
-                        Find(library, "OSSL_PROVIDER_load", providerLoad) &&
-                        Find(library, "EVP_CIPHER_fetch", cipherFetch) &&
-                        Find(library, "EVP_CIPHER_CTX_new", f.ctxNew) &&
-                        Find(library, "EVP_CIPHER_CTX_free", f.ctxFree) &&
-                        Find(library, "EVP_EncryptInit_ex2", f.init) &&
-                        Find(library, "EVP_CIPHER_CTX_set_key_length", f.setKeyLength) &&
-                        Find(library, "EVP_EncryptUpdate", f.update);
+  const bool complete =
+      Find(library, "OSSL_LIB_CTX_new", libraryContextNew) && Find(library, "OSSL_PROVIDER_load", providerLoad) &&
+      Find(library, "EVP_CIPHER_fetch", cipherFetch) && Find(library, "EVP_CIPHER_CTX_new", f.ctxNew) &&
+      Find(library, "EVP_CIPHER_CTX_free", f.ctxFree) && Find(library, "EVP_EncryptInit_ex2", f.init) &&
+      Find(library, "EVP_CIPHER_CTX_set_key_length", f.setKeyLength) && Find(library, "EVP_EncryptUpdate", f.update);
   if (!complete) return nullptr;
   // A context of our own: loading a provider into the default one would switch off the default
   // provider for everything else in the process. Context and provider live as long as the process.

@@ -46,9 +46,9 @@ int MonthOfName(std::string_view token) {
 }
 
 bool IsWeekdayOrZone(std::string_view token) {
-  static constexpr std::string_view kWords[] = {
-      "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun", "Monday", "Tuesday", "Wednesday", "Thursday",
-      "Friday", "Saturday", "Sunday", "GMT", "UTC", "UT"};
+  static constexpr std::string_view kWords[] = {"Mon",      "Tue",    "Wed",     "Thu",       "Fri",      "Sat",
+                                                "Sun",      "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                                "Saturday", "Sunday", "GMT",     "UTC",       "UT"};
   return std::any_of(std::begin(kWords), std::end(kWords),
                      [&](std::string_view word) { return EqualsIgnoringCase(token, word); });
 }
@@ -75,8 +75,7 @@ HttpDateFields ParseHttpDate(std::string_view text) {
     if (token.find(':') != std::string_view::npos) {
       std::size_t first = token.find(':');
       std::size_t second = token.find(':', first + 1);
-      if (haveTime || second == std::string_view::npos ||
-          !ReadNumber(token.substr(0, first), &fields.hour) ||
+      if (haveTime || second == std::string_view::npos || !ReadNumber(token.substr(0, first), &fields.hour) ||
           !ReadNumber(token.substr(first + 1, second - first - 1), &fields.minute) ||
           !ReadNumber(token.substr(second + 1), &fields.second))
         return {};

@@ -31,7 +31,8 @@ void ProgressTask::Start(QWidget* owner, const QString& label, Work work, Done d
   task->thread_ = std::thread([task, work = std::move(work)] {
     work(task->progress_);
     // Queued to the GUI thread; dropped if the task is destroyed first (it then joins this thread).
-    QMetaObject::invokeMethod(task, [task] { task->Finish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        task, [task] { task->Finish(); }, Qt::QueuedConnection);
   });
 }
 

@@ -352,8 +352,8 @@ class RestoreFileWriter final : public RestoreRecordSink {
     bool ownerOnly = !options_.privateFolder.isEmpty() && IsBelowFolder(target_->Full(), options_.privateFolder);
     // A replaced file keeps who may read it, but never its set-user-ID or set-group-ID bits.
     struct stat existing;
-    bool replacing = Files().FstatAt(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISREG(existing.st_mode);
+    bool replacing =
+        Files().FstatAt(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
     if (!staged_.OpenIn(folder_->fd(), ownerOnly || replacing ? 0600 : 0666)) return false;
     if (replacing && !ownerOnly) Files().Fchmod(staged_.fd(), existing.st_mode & 0777);
     pendingSize_ += content_.size();
@@ -395,8 +395,8 @@ class RestoreFileWriter final : public RestoreRecordSink {
 // Reads in chunks here, deciphers and feeds the reader on threads of their own; `read` fills a buffer
 // and returns how many bytes it gave (0 at the end).
 template <typename ReadFn>
-BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const FeedControl& control,
-                      std::uint64_t total, ReadFn read) {
+BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const FeedControl& control, std::uint64_t total,
+                      ReadFn read) {
   Rc4 cipher(EffectiveBackupKey(key));
   Conveyor conveyor({[&cipher](char* data, std::size_t size) {
                        cipher.Apply(data, size);
@@ -428,13 +428,16 @@ BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const Fe
   return feed;
 }
 
-RestoreReport Restore(const RestoreOptions& options, const std::function<BackupFeed(BackupRecordReader&, const FeedControl&)>& feedAll) {
+RestoreReport Restore(const RestoreOptions& options,
+                      const std::function<BackupFeed(BackupRecordReader&, const FeedControl&)>& feedAll) {
   RestoreFileWriter writer(options);
   BackupRecordReader reader(writer);
   FeedControl control;
   control.cancel = options.cancel;
   if (options.progress)
-    control.onRead = [&](std::uint64_t read, std::uint64_t total) { options.progress({read, total, writer.written()}); };
+    control.onRead = [&](std::uint64_t read, std::uint64_t total) {
+      options.progress({read, total, writer.written()});
+    };
   BackupFeed feed = feedAll(reader, control);
   writer.Flush();
   RestoreReport report;

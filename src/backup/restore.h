@@ -19,11 +19,11 @@ struct RestoreReport {
   std::size_t skipped = 0;  // records not written by the splitting rules, unsafe paths, records refused
   std::size_t failed = 0;   // records whose file could not be written (no room, a file or a link in the way)
   std::vector<std::string> failedPaths;  // their targets, in the file system's encoding
-  std::size_t windowsUnplaced = 0;  // skipped records with Windows paths that a destination folder would place
-  bool truncated = false;   // the stream did not end with the record separator: its last piece is lost
-  bool notABackup = false;  // not empty, yet not one piece holds a path and a content part
-  bool unreadable = false;  // the file could not be opened or read
-  bool cancelled = false;   // stopped on request; the files written so far are whole
+  std::size_t windowsUnplaced = 0;       // skipped records with Windows paths that a destination folder would place
+  bool truncated = false;                // the stream did not end with the record separator: its last piece is lost
+  bool notABackup = false;               // not empty, yet not one piece holds a path and a content part
+  bool unreadable = false;               // the file could not be opened or read
+  bool cancelled = false;                // stopped on request; the files written so far are whole
 };
 
 // How far a restore has got, told from the restoring thread.

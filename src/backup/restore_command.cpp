@@ -82,7 +82,8 @@ QString Utf8Path(const std::string& native) { return QFile::decodeName(QByteArra
 
 // Names the first paths on stderr, then how many more there are.
 void NamePaths(const std::vector<std::string>& paths) {
-  for (std::size_t i = 0; i < paths.size() && i < kNamedPaths; ++i) Write(stderr, QStringLiteral("  %1\n").arg(Utf8Path(paths[i])));
+  for (std::size_t i = 0; i < paths.size() && i < kNamedPaths; ++i)
+    Write(stderr, QStringLiteral("  %1\n").arg(Utf8Path(paths[i])));
   if (paths.size() > kNamedPaths) Write(stderr, QStringLiteral("  ... and %1 more\n").arg(paths.size() - kNamedPaths));
 }
 
@@ -117,7 +118,8 @@ int ListRecords(const RestoreArguments& arguments) {
   if (survey.feed.unreadable) return Complain(QStringLiteral("cannot read %1").arg(arguments.file));
   for (const SurveyedRecord& record : survey.records)
     Write(stdout, QStringLiteral("%1\t%2\n").arg(record.size).arg(GbkToQString(record.storedPath)));
-  if (survey.notABackup) return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
+  if (survey.notABackup)
+    return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
   if (survey.truncated) return Complain(QStringLiteral("the backup is truncated: its last record is cut short"));
   return 0;
 }
@@ -129,7 +131,8 @@ std::optional<int> RefuseOutsideHome(const RestoreArguments& arguments, const Re
   control.onRead = [&line](std::uint64_t read, std::uint64_t total) { line.Show(read, total, 0); };
   BackupSurvey survey = SurveyBackupFile(arguments.file, {}, control);
   if (survey.feed.unreadable) return Complain(QStringLiteral("cannot read %1").arg(arguments.file));
-  if (survey.notABackup) return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
+  if (survey.notABackup)
+    return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
   RestorePlan plan = PlanRestore(survey, options, false);
   if (plan.outsideHome.empty()) return std::nullopt;
   Complain(QStringLiteral("%1 file(s) would be written outside the home folder; nothing was written "
@@ -142,13 +145,15 @@ std::optional<int> RefuseOutsideHome(const RestoreArguments& arguments, const Re
 int Report(const RestoreArguments& arguments, const RestoreReport& report) {
   Write(stdout, QStringLiteral("%1 file(s) written, %2 record(s) skipped\n").arg(report.written).arg(report.skipped));
   if (report.unreadable) return Complain(QStringLiteral("cannot read %1").arg(arguments.file));
-  if (report.notABackup) return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
+  if (report.notABackup)
+    return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
   int code = 0;
   if (report.failed > 0) {
     code = Complain(QStringLiteral("%1 file(s) could not be written:").arg(report.failed));
     NamePaths(report.failedPaths);
   }
-  if (report.truncated) code = Complain(QStringLiteral("the backup is truncated: its last record was cut short and not written"));
+  if (report.truncated)
+    code = Complain(QStringLiteral("the backup is truncated: its last record was cut short and not written"));
   if (report.windowsUnplaced > 0)
     Complain(QStringLiteral("%1 record(s) hold Windows paths outside a data folder: --to DIR places them below DIR")
                  .arg(report.windowsUnplaced),

@@ -91,13 +91,14 @@ void RestoreConfirmationDialog::Refresh() {
   summary_->setText(summary);
   folders_->setPlainText(Lines(plan.folders));
   bool ask = !plan.needConsent.empty();
-  consentLabel_->setText(request_.dataBackup
-                             ? QStringLiteral("以下 %1 个文件不在程序数据文件夹内（数据备份本不该有），可疑，只在勾选后写入：")
-                                   .arg(plan.needConsent.size())
-                             : QStringLiteral("以下 %1 个文件位于主文件夹之外，只在勾选后写入：").arg(plan.needConsent.size()));
+  consentLabel_->setText(
+      request_.dataBackup
+          ? QStringLiteral("以下 %1 个文件不在程序数据文件夹内（数据备份本不该有），可疑，只在勾选后写入：")
+                .arg(plan.needConsent.size())
+          : QStringLiteral("以下 %1 个文件位于主文件夹之外，只在勾选后写入：").arg(plan.needConsent.size()));
   consentList_->setPlainText(Lines(plan.needConsent));
-  for (QWidget* part : {static_cast<QWidget*>(consentLabel_), static_cast<QWidget*>(consentList_),
-                        static_cast<QWidget*>(consent_)})
+  for (QWidget* part :
+       {static_cast<QWidget*>(consentLabel_), static_cast<QWidget*>(consentList_), static_cast<QWidget*>(consent_)})
     part->setVisible(ask);
   consentShown_ = ask;
   adjustSize();

@@ -47,6 +47,7 @@ void RestoreFolders::RemoveMade() {
   if (made_.empty()) return;
   // The cache may hold the folders about to go.
   cache_.clear();
-  for (auto it = made_.rbegin(); it != made_.rend(); ++it) Files().UnlinkAt(it->first->fd(), it->second.c_str(), AT_REMOVEDIR);
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+    Files().UnlinkAt(it->first->fd(), it->second.c_str(), AT_REMOVEDIR);
   made_.clear();
 }

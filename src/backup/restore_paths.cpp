@@ -63,7 +63,8 @@ std::string FolderAnchor(const QString& folder) {
 
 std::vector<std::string> Encoded(const QStringList& components, qsizetype from = 0) {
   std::vector<std::string> encoded;
-  for (qsizetype i = from; i < components.size(); ++i) encoded.push_back(QFile::encodeName(components[i]).toStdString());
+  for (qsizetype i = from; i < components.size(); ++i)
+    encoded.push_back(QFile::encodeName(components[i]).toStdString());
   return encoded;
 }
 

@@ -29,9 +29,9 @@ BackupSurvey SurveyBackupFile(const QString& path, std::string_view key = {}, co
 
 // What restoring a surveyed backup with some options would do, for the user to agree to first.
 struct RestorePlan {
-  std::size_t created = 0;      // files that do not exist yet
-  std::size_t overwritten = 0;  // files that would be replaced
-  std::size_t unplaced = 0;     // records whose path is refused or cannot be mapped
+  std::size_t created = 0;           // files that do not exist yet
+  std::size_t overwritten = 0;       // files that would be replaced
+  std::size_t unplaced = 0;          // records whose path is refused or cannot be mapped
   std::size_t windowsUnplaced = 0;   // of those, Windows paths that a destination folder would place
   std::size_t windowsDataRoot = 0;   // Windows records moved into this machine's data root
   std::vector<std::string> folders;  // folders written into, sorted, each once

@@ -111,7 +111,8 @@ QString RestoreOutcomeText(const RestoreReport& report) {
   return lines.join(QLatin1Char('\n'));
 }
 
-void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner, std::function<void(bool written)> finished) {
+void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner,
+                          std::function<void(bool written)> finished) {
   if (!finished) finished = [](bool) {};
   auto survey = std::make_shared<BackupSurvey>();
   ProgressTask::Start(

@@ -15,4 +15,5 @@ QString RestoreOutcomeText(const RestoreReport& report);
 // confirms what will be written, then it is restored (on a worker, with progress), and the outcome is
 // shown. `finished` runs on the GUI thread at the end with true when any file was written. Nothing is
 // written when the file is not a backup or the user declines.
-void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner, std::function<void(bool written)> finished);
+void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner,
+                          std::function<void(bool written)> finished);

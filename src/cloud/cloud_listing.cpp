@@ -33,9 +33,8 @@ std::vector<CloudNoteRow> ParseCloudNoteList(const RuntimeText& page) {
   for (int i = 1; i <= count; ++i) {
     CloudNoteRow row;
     for (int k = 1; k <= 4; ++k)
-      row.cells[static_cast<size_t>(k - 1)] =
-          matches->GroupView(i, k).toString().replace(QStringLiteral("&nbsp;"), QStringLiteral(" "),
-                                                       Qt::CaseInsensitive);
+      row.cells[static_cast<size_t>(k - 1)] = matches->GroupView(i, k).toString().replace(
+          QStringLiteral("&nbsp;"), QStringLiteral(" "), Qt::CaseInsensitive);
     rows.push_back(std::move(row));
   }
   return rows;

@@ -20,9 +20,7 @@ const char kFixedContentText[] = "\xB2\xE2\xCA\xD4\xC4\xDA\xC8\xDD";
 
 }  // namespace
 
-RuntimeText CloudBaseUrl() {
-  return ServiceAddress("KAVELIN_CLOUD_URL", "https://mail.qq.com").toStdString();
-}
+RuntimeText CloudBaseUrl() { return ServiceAddress("KAVELIN_CLOUD_URL", "https://mail.qq.com").toStdString(); }
 
 RuntimeText CloudHostName() {
   QUrl url(QString::fromStdString(CloudBaseUrl()));

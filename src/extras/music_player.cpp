@@ -16,8 +16,7 @@ namespace {
 
 const QString kProductName = QStringLiteral("Kavelin");
 // The chart service wants a browser's user agent; it goes as the whole extra-header text.
-const RuntimeText kChartUserAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:90.0) Gecko/20100101 Firefox/90.0";
+const RuntimeText kChartUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:90.0) Gecko/20100101 Firefox/90.0";
 constexpr qint64 kSkipMs = 20000;
 // Bodies this small are error pages or empty answers, never a song.
 constexpr size_t kSmallestSong = 1000;

@@ -33,7 +33,7 @@ bool ParseSongAnswer(std::string_view body, SongAnswer* song);
 // Elapsed time for the caption: 5 -> "00:05", 65 -> "1:05", 3600 -> "60:00".
 QString ElapsedTimeText(qint64 seconds);
 // Captions of the main window.
-QString IdleCaption();                                                 // " Kavelin "
+QString IdleCaption();                                                   // " Kavelin "
 QString PlayingCaption(const QString& songName, qint64 elapsedSeconds);  // "Kavelin  当前播放：..."
 
 // A song name made fit to be one file name inside the download folder: no "/" or "\", no control

@@ -15,9 +15,7 @@ RuntimeText ServiceBase(const char* variable, const char* fallback) {
 
 RuntimeText MusicServiceBase() { return ServiceBase("KAVELIN_MUSIC_URL", "https://api.uomg.com"); }
 
-RuntimeText TranslateServiceBase() {
-  return ServiceBase("KAVELIN_TRANSLATE_URL", "http://fanyi.youdao.com");
-}
+RuntimeText TranslateServiceBase() { return ServiceBase("KAVELIN_TRANSLATE_URL", "http://fanyi.youdao.com"); }
 
 RuntimeText ShareServiceBase() { return ServiceBase("KAVELIN_SHARE_URL", "https://share.weiyun.com"); }
 

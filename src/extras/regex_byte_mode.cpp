@@ -8,16 +8,15 @@ namespace {
 // Boundary: "$", which matches only before a line break or at the end, never inside a character.
 enum class Item { AsciiOnly, Wildcard, Boundary, Other, Unsure };
 
-bool IsAlphanumeric(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // A class that starts at p[i] == '['; sets `end` past its ']'.
 Item ReadClass(std::string_view p, size_t i, size_t& end) {
   size_t k = i + 1;
   const bool negated = k < p.size() && p[k] == '^';
   if (negated) ++k;
-  if (k < p.size() && p[k] == ']') ++k;  // [] and [^]: a ']' first is the class's end
+  if (k < p.size() && p[k] == ']')
+    ++k;  // [] and [^]: a ']' first is the class's end
   else {
     for (; k < p.size() && p[k] != ']'; ++k) {
       if (p[k] == '[') return Item::Unsure;  // POSIX classes and the like
@@ -53,8 +52,8 @@ Item ReadItem(std::string_view p, size_t i, size_t& end) {
     }
     return Item::Unsure;
   }
-  if (c == '(' && i + 1 < p.size() && (p[i + 1] == '*' || (p[i + 1] == '?' && i + 2 < p.size() &&
-                                                             IsAlphanumeric(p[i + 2]))))
+  if (c == '(' && i + 1 < p.size() &&
+      (p[i + 1] == '*' || (p[i + 1] == '?' && i + 2 < p.size() && IsAlphanumeric(p[i + 2]))))
     return Item::Unsure;  // verbs and option settings may change how the rest is read
   if (c == '$') return Item::Boundary;
   if (std::strchr("()|^*+?{}", c)) return Item::Other;

@@ -30,10 +30,14 @@ RegexArguments ParseArguments(const std::vector<std::string_view>& args) {
       optionsEnded = true;
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-' && words.empty()) {
       for (char flag : a.substr(1)) {
-        if (flag == 'i') parsed.options.caseSensitive = false;
-        else if (flag == 'm') parsed.options.multiLine = true;
-        else if (flag == 'g') parsed.options.global = true;
-        else return parsed;
+        if (flag == 'i')
+          parsed.options.caseSensitive = false;
+        else if (flag == 'm')
+          parsed.options.multiLine = true;
+        else if (flag == 'g')
+          parsed.options.global = true;
+        else
+          return parsed;
       }
     } else {
       words.push_back(a);
@@ -59,8 +63,10 @@ class Output {
     while (done < buffer_.size() && !failed_) {
       const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) failed_ = true;
-      else done += static_cast<size_t>(n);
+      if (n <= 0)
+        failed_ = true;
+      else
+        done += static_cast<size_t>(n);
     }
     buffer_.clear();
     return !failed_;

@@ -2,9 +2,7 @@
 
 namespace {
 
-bool IsAlphanumeric(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // An escape that matches or asserts without ever taking a line break.
 bool SafeEscape(char e) { return e == 'd' || e == 'w' || e == 'b' || e == 'B' || e == 'g' || !IsAlphanumeric(e); }

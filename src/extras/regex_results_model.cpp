@@ -14,13 +14,10 @@ int RegexResultsModel::rowCount(const QModelIndex& parent) const {
   return matches_->MatchCount();
 }
 
-int RegexResultsModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : groups_ + 2;
-}
+int RegexResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : groups_ + 2; }
 
 QString RegexResultsModel::CellText(int row, int column) const {
-  if (!matches_ || row < 0 || row >= matches_->MatchCount() || column < 0 || column >= groups_ + 2)
-    return {};
+  if (!matches_ || row < 0 || row >= matches_->MatchCount() || column < 0 || column >= groups_ + 2) return {};
   if (column == 0) return QString::number(row + 1);
   // Column 1 is group 0, the whole match.
   return matches_->GroupView(row + 1, column - 1).toString();

@@ -164,8 +164,8 @@ RegexStreamResult SearchRegexStream(std::string_view pattern, const RegexStreamO
     // A pattern that never takes a line break is searched without partial matching up to the
     // window's last line break: no attempt starting before it can reach the window's end.
     const size_t lastBreak = window.LastBreak();
-    const bool wholeAttempts = window.AtEnd() || (compiled.lineBound && lastBreak != std::string::npos &&
-                                                  lastBreak > offset - window.Base());
+    const bool wholeAttempts =
+        window.AtEnd() || (compiled.lineBound && lastBreak != std::string::npos && lastBreak > offset - window.Base());
     if (!wholeAttempts) callOptions |= PCRE2_PARTIAL_HARD;
     const int rc = pcre2_match(compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
                                offset - window.Base(), callOptions, matchData.get(), matchContext.get());

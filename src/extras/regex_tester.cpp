@@ -38,7 +38,8 @@ void RegexTester::StartSearch(const QString& pattern, const QString& subject, co
     std::shared_ptr<const RegexMatches> matches = RegexSearch(pattern, subject, options, cancel.get());
     if (*cancel) return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, generation, matches] {
+        QCoreApplication::instance(),
+        [self, generation, matches] {
           if (self) self->ShowResult(generation, matches);
         },
         Qt::QueuedConnection);
@@ -60,7 +61,8 @@ void RegexTester::HideResults() { list_->hide(); }
 
 QString RegexTester::SelectedRowText() const {
   QModelIndex current = list_->currentIndex();
-  bool selected = current.isValid() && list_->selectionModel() && list_->selectionModel()->isRowSelected(current.row(), {});
+  bool selected =
+      current.isValid() && list_->selectionModel() && list_->selectionModel()->isRowSelected(current.row(), {});
   return CopyRowText(*model_, selected ? current.row() : -1);
 }
 

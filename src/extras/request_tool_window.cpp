@@ -24,13 +24,9 @@ const QString kDefaultHeaders = QStringLiteral(
     "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400");
 
 // The editor hands its text on with CR LF line breaks, and so do these boxes.
-QString BoxText(const QPlainTextEdit* box) {
-  return WithCrLf(box->toPlainText());
-}
+QString BoxText(const QPlainTextEdit* box) { return WithCrLf(box->toPlainText()); }
 
-void SetBoxText(QPlainTextEdit* box, const QString& text) {
-  box->setPlainText(WithLf(text));
-}
+void SetBoxText(QPlainTextEdit* box, const QString& text) { box->setPlainText(WithLf(text)); }
 
 // True when the status is one of the messages of an exchange that failed (as opposed to the status
 // line of a server that answered).
@@ -44,9 +40,12 @@ bool ExchangeFailed(const RuntimeText& status) {
 
 QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox) {
   switch (FindToolHeaderFault(QStringToGbk(cookieBox), QStringToGbk(headerBox))) {
-    case ToolHeaderFault::kCookieLineBreak: return QStringLiteral("Cookie含有换行符，请求未发送");
-    case ToolHeaderFault::kHeaderLineBreak: return QStringLiteral("请求头含有多余的回车或换行符，请求未发送");
-    case ToolHeaderFault::kNone: break;
+    case ToolHeaderFault::kCookieLineBreak:
+      return QStringLiteral("Cookie含有换行符，请求未发送");
+    case ToolHeaderFault::kHeaderLineBreak:
+      return QStringLiteral("请求头含有多余的回车或换行符，请求未发送");
+    case ToolHeaderFault::kNone:
+      break;
   }
   return QString();
 }
@@ -62,10 +61,14 @@ QString EscapeLines(const QString& text) {
   QString out;
   out.reserve(text.size());
   for (QChar c : text) {
-    if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
-    else if (c == QLatin1Char('\r')) out += QStringLiteral("\\r");
-    else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
-    else out += c;
+    if (c == QLatin1Char('\\'))
+      out += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\r'))
+      out += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\n'))
+      out += QStringLiteral("\\n");
+    else
+      out += c;
   }
   return out;
 }
@@ -80,10 +83,14 @@ QString UnescapeLines(const QString& text) {
       continue;
     }
     QChar next = text[++i];
-    if (next == QLatin1Char('r')) out += QLatin1Char('\r');
-    else if (next == QLatin1Char('n')) out += QLatin1Char('\n');
-    else if (next == QLatin1Char('\\')) out += QLatin1Char('\\');
-    else out += c, out += next;  // not one of ours: kept as it stands
+    if (next == QLatin1Char('r'))
+      out += QLatin1Char('\r');
+    else if (next == QLatin1Char('n'))
+      out += QLatin1Char('\n');
+    else if (next == QLatin1Char('\\'))
+      out += QLatin1Char('\\');
+    else
+      out += c, out += next;  // not one of ours: kept as it stands
   }
   return out;
 }
@@ -165,11 +172,13 @@ void RequestToolWindow::SendDebugRequest() {
   QThreadPool::globalInstance()->start([=] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
     // A body past the cap is not shown in part: the editor would hold a text that is not the page.
-    RequestToolAnswer answer = result.bodyTooLarge
-                                   ? RequestToolAnswer{QString(), QStringLiteral("网页内容超过%1MB，未载入").arg(kToolAnswerCap >> 20)}
-                                   : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
+    RequestToolAnswer answer =
+        result.bodyTooLarge
+            ? RequestToolAnswer{QString(), QStringLiteral("网页内容超过%1MB，未载入").arg(kToolAnswerCap >> 20)}
+            : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, showAnswer, answer] {
+        QCoreApplication::instance(),
+        [self, showAnswer, answer] {
           if (showAnswer) showAnswer(answer);
           if (!self) return;
           self->busy_ = false;

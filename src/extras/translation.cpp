@@ -6,7 +6,6 @@
 #include "text/text_helpers.h"
 #include "objects/name_value_list.h"
 
-
 RuntimeText TranslationAddress(const RuntimeText& encodedText) {
   return TranslateServiceBase() + "//translate?i=" + encodedText +
          "&type=AUTO&doctype=text&xmlVersion=1.1&keyfrom=360se";

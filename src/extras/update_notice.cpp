@@ -21,8 +21,7 @@ namespace {
 const RuntimeText kShareLinkCode = "pLxW7qRd";
 const RuntimeText kSharePassword = "vomel7";
 const RuntimeText kShareToken = "4817302965";
-const RuntimeText kSeqFunction =
-    "function getseq(){return 1e4*(new Date).getTime()+parseInt(9999*Math.random());}";
+const RuntimeText kSeqFunction = "function getseq(){return 1e4*(new Date).getTime()+parseInt(9999*Math.random());}";
 const RuntimeText kNotePath = "data['rsp_body']['RspMsg_body']['note_list'][0]['html_content']";
 constexpr int kBoxTimeoutMs = 20000;
 
@@ -30,13 +29,9 @@ constexpr int kBoxTimeoutMs = 20000;
 RuntimeText Gbk(const QString& text) { return QStringToGbk(text); }
 
 // Message boxes show LF line breaks; the notice text carries CR LF.
-QString BoxText(const RuntimeText& text) {
-  return WithLf(GbkToQString(text));
-}
+QString BoxText(const RuntimeText& text) { return WithLf(GbkToQString(text)); }
 
-void OpenInBrowser(const QString& address) {
-  QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed()));
-}
+void OpenInBrowser(const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed())); }
 
 }  // namespace
 
@@ -44,8 +39,7 @@ RuntimeText SharedNoteAddress() { return ShareServiceBase() + "/" + kShareLinkCo
 
 RuntimeText SharedNotePassword() { return kSharePassword; }
 
-RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& password,
-                                  const RuntimeText& linkCode) {
+RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& password, const RuntimeText& linkCode) {
   return R"({"req_header":"{\"seq\":)" + seq +
          R"(,\"type\":1,\"cmd\":12002,\"appid\":30113,\"version\":3,\"major_version\":3,)"
          R"(\"minor_version\":3,\"fix_version\":3,\"wx_openid\":\"\",\"user_flag\":0}",)"
@@ -55,9 +49,7 @@ RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& pas
          password + R"(\",\"share_key\":\")" + linkCode + R"(\"}}}"})";
 }
 
-RuntimeText MakeRequestSeq() {
-  return EvaluateInFreshScriptEngine(kSeqFunction, "getseq()");
-}
+RuntimeText MakeRequestSeq() { return EvaluateInFreshScriptEngine(kSeqFunction, "getseq()"); }
 
 RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeText& password) {
   // At the program's end no script engine is built (the application object may be on its way out)
@@ -69,8 +61,8 @@ RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeTe
   const RuntimeText linkCode = slash == RuntimeText::npos ? shareAddress : shareAddress.substr(slash + 1);
 
   HttpComRequest request;
-  request.url = ShareServiceBase() +
-                "/webapp/json/weiyunShareNoLogin/WeiyunShareView?refer=unknown_windows&g_tk=" + kShareToken;
+  request.url =
+      ShareServiceBase() + "/webapp/json/weiyunShareNoLogin/WeiyunShareView?refer=unknown_windows&g_tk=" + kShareToken;
   request.method = 1;
   request.postText = SharedNoteRequestBody(seq, password, linkCode);
   request.cookie = "Cookie:wyctoken=" + kShareToken;
@@ -98,8 +90,8 @@ RuntimeText FetchSharedNote(const RuntimeText& shareAddress, const RuntimeText& 
 }
 
 UpdateNotice ReadUpdateNotice(const RuntimeText& noticeText, const RuntimeText& programName) {
-  const RuntimeText block = TextBetween(noticeText, Gbk(QStringLiteral("软件名:")) + programName,
-                                        Gbk(QStringLiteral("结束")));
+  const RuntimeText block =
+      TextBetween(noticeText, Gbk(QStringLiteral("软件名:")) + programName, Gbk(QStringLiteral("结束")));
   auto field = [&block](const QString& label) { return TextBetween(block, Gbk(label), "=="); };
   UpdateNotice notice;
   notice.version = field(QStringLiteral("版本号:"));
@@ -114,12 +106,10 @@ bool IsNewerVersion(const RuntimeText& current, const RuntimeText& version) {
   return current.compare(version) < 0;
 }
 
-void ShowUpdateNotice(const UpdateNotice& notice, const RuntimeText& currentVersion,
-                      const OpenAddress& openAddress) {
+void ShowUpdateNotice(const UpdateNotice& notice, const RuntimeText& currentVersion, const OpenAddress& openAddress) {
   if (IsNewerVersion(currentVersion, notice.version)) {
     const int answer = ReminderBox(BoxText(notice.content), 4,
-                                   QStringLiteral("更新提示：") + GbkToQString(notice.version), nullptr,
-                                   kBoxTimeoutMs);
+                                   QStringLiteral("更新提示：") + GbkToQString(notice.version), nullptr, kBoxTimeoutMs);
     if (answer == kReminderYes) {
       const QString address = GbkToQString(notice.downloadAddress);
       if (openAddress) {
@@ -142,9 +132,8 @@ RuntimeText CheckForUpdate(const RuntimeText& programName, const RuntimeText& cu
   return notice.version;
 }
 
-void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& currentVersion,
-                      QObject* context, const OpenAddress& openAddress,
-                      std::function<void(const RuntimeText& version)> done) {
+void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& currentVersion, QObject* context,
+                      const OpenAddress& openAddress, std::function<void(const RuntimeText& version)> done) {
   if (UpdateCheckDisabled() || !context) return;
   // The request (and the script engines it needs) run on a worker; the HTML conversion and the
   // boxes belong to the GUI thread and run when the answer is back.

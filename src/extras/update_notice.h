@@ -17,8 +17,7 @@ RuntimeText SharedNoteAddress();
 RuntimeText SharedNotePassword();
 
 // The exact one-line JSON body of the share-view request.
-RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& password,
-                                  const RuntimeText& linkCode);
+RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& password, const RuntimeText& linkCode);
 // A request sequence number: the time in milliseconds since 1970 times 10000 plus a random 0..9998,
 // written the way the script engine writes numbers.
 RuntimeText MakeRequestSeq();
@@ -56,6 +55,5 @@ RuntimeText CheckForUpdate(const RuntimeText& programName, const RuntimeText& cu
 // The start-up check: the request runs on a worker thread and the boxes appear on the GUI thread when
 // the answer arrives (nothing happens if `context` is gone by then). Skipped entirely when
 // KAVELIN_NO_UPDATE_CHECK=1. `done`, when given, runs on the GUI thread after the boxes.
-void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& currentVersion,
-                      QObject* context, const OpenAddress& openAddress = {},
-                      std::function<void(const RuntimeText& version)> done = {});
+void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& currentVersion, QObject* context,
+                      const OpenAddress& openAddress = {}, std::function<void(const RuntimeText& version)> done = {});

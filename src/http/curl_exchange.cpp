@@ -115,7 +115,8 @@ int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
   // Connecting has its own limit; the wait for data starts once the request is on its way.
   CURL* handle = exchange->handle;
   curl_off_t pretransfer = 0;
-  if (handle && Curl().easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer == 0) {
+  if (handle && Curl().easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK &&
+      pretransfer == 0) {
     exchange->lastActivity = now;
     return 0;
   }
@@ -269,7 +270,8 @@ RuntimeText SetCookieItems(std::string_view headers) {
 
 std::string UrlForTransport(std::string_view gbkUrl) {
   static const char kHex[] = "0123456789ABCDEF";
-  const bool ascii = std::all_of(gbkUrl.begin(), gbkUrl.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(gbkUrl.begin(), gbkUrl.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   std::string utf8 = ascii ? std::string(gbkUrl) : GbkToUtf8(gbkUrl);
   std::string out;
   out.reserve(utf8.size());

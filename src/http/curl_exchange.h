@@ -23,7 +23,7 @@ bool CurlReady();
 // "100 Continue" or a followed redirect is replaced by the answer after it).
 struct Exchange {
   RuntimeBytes body;
-  RuntimeText headers;     // status line first, CR LF lines, ending with the empty line
+  RuntimeText headers;       // status line first, CR LF lines, ending with the empty line
   bool headersDone = false;  // the latest answer's empty line arrived
   bool anyAnswer = false;    // a status line arrived at all
   bool stalled = false;      // ended because no byte moved for waitMs

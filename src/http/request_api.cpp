@@ -15,20 +15,48 @@ const char* HttpVerb(int method) {
 RuntimeText HttpMessageText(HttpMessage message) {
   const char* utf8 = "";
   switch (message) {
-    case HttpMessage::kNoService: utf8 = "700 当前系统不支持WinHttp服务!"; break;
-    case HttpMessage::kBadUrl: utf8 = "701 解析URL地址失败!"; break;
-    case HttpMessage::kNoSession: utf8 = "702 创建WinHttp会话失败!"; break;
-    case HttpMessage::kNoConnection: utf8 = "703 创建WinHttp连接失败!"; break;
-    case HttpMessage::kNoRequest: utf8 = "704 创建WinHttp请求失败!"; break;
-    case HttpMessage::kTimeouts: utf8 = "705 设置超时时间失败!"; break;
-    case HttpMessage::kCredentials: utf8 = "707 设置代理凭证失败!"; break;
-    case HttpMessage::kCookies: utf8 = "708 禁止自动设置Cookies失败!"; break;
-    case HttpMessage::kRedirect: utf8 = "709 重定向设置失败!"; break;
-    case HttpMessage::kHeaders: utf8 = "710 设置协议头失败!"; break;
-    case HttpMessage::kSend: utf8 = "711 发送请求失败!"; break;
-    case HttpMessage::kNoAnswer: utf8 = "712 服务器未响应!"; break;
-    case HttpMessage::kRead: utf8 = "713 读取数据失败!"; break;
-    case HttpMessage::kCertificate: utf8 = "忽略错误/证书错误  失败！"; break;
+    case HttpMessage::kNoService:
+      utf8 = "700 当前系统不支持WinHttp服务!";
+      break;
+    case HttpMessage::kBadUrl:
+      utf8 = "701 解析URL地址失败!";
+      break;
+    case HttpMessage::kNoSession:
+      utf8 = "702 创建WinHttp会话失败!";
+      break;
+    case HttpMessage::kNoConnection:
+      utf8 = "703 创建WinHttp连接失败!";
+      break;
+    case HttpMessage::kNoRequest:
+      utf8 = "704 创建WinHttp请求失败!";
+      break;
+    case HttpMessage::kTimeouts:
+      utf8 = "705 设置超时时间失败!";
+      break;
+    case HttpMessage::kCredentials:
+      utf8 = "707 设置代理凭证失败!";
+      break;
+    case HttpMessage::kCookies:
+      utf8 = "708 禁止自动设置Cookies失败!";
+      break;
+    case HttpMessage::kRedirect:
+      utf8 = "709 重定向设置失败!";
+      break;
+    case HttpMessage::kHeaders:
+      utf8 = "710 设置协议头失败!";
+      break;
+    case HttpMessage::kSend:
+      utf8 = "711 发送请求失败!";
+      break;
+    case HttpMessage::kNoAnswer:
+      utf8 = "712 服务器未响应!";
+      break;
+    case HttpMessage::kRead:
+      utf8 = "713 读取数据失败!";
+      break;
+    case HttpMessage::kCertificate:
+      utf8 = "忽略错误/证书错误  失败！";
+      break;
   }
   return Utf8ToGbk(utf8);
 }
@@ -204,8 +232,8 @@ HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
 
   if (Curl().easy_setopt(h, CURLOPT_CURLU, parts.get()) != CURLE_OK) return fail(HttpMessage::kNoConnection);
 
-  const std::string_view body = !request.postBytes.empty() ? std::string_view(request.postBytes)
-                                                           : std::string_view(request.postText);
+  const std::string_view body =
+      !request.postBytes.empty() ? std::string_view(request.postBytes) : std::string_view(request.postText);
   if (SetVerbAndBody(h, request.method, body) != CURLE_OK) return fail(HttpMessage::kNoRequest);
 
   CURLcode rc = CURLE_OK;
@@ -237,8 +265,7 @@ HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
   if (HoldsLineBreak(request.cookie)) return fail(HttpMessage::kHeaders);
   HeaderList headers;
   bool listed = true;
-  for (const std::string& line : SplitText(BuildApiHeaderBlock(request), kCrLf))
-    listed = listed && headers.Add(line);
+  for (const std::string& line : SplitText(BuildApiHeaderBlock(request), kCrLf)) listed = listed && headers.Add(line);
   listed = listed && headers.Finish(!body.empty() || request.method == 1);
   if (!listed || Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK)
     return fail(HttpMessage::kHeaders);
@@ -246,8 +273,7 @@ HttpApiResult RunExchange(const HttpApiRequest& request, HttpAnswerSink* sink) {
   rc = Curl().easy_perform(h);
   if (rc != CURLE_OK) {
     // A redirect whose next hop failed is no answer.
-    const bool redirecting = !request.noRedirect && exchange.headersDone &&
-                             StatusCode(exchange.headers) / 100 == 3 &&
+    const bool redirecting = !request.noRedirect && exchange.headersDone && StatusCode(exchange.headers) / 100 == 3 &&
                              ContainsIgnoringCase(exchange.headers, "\nLocation:");
     if (!exchange.anyAnswer || redirecting) return fail(FailureBeforeAnswer(h, rc, exchange.stalled));
     // The answer arrived but its body broke off: keep what was read.

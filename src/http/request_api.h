@@ -22,23 +22,23 @@
 const char* HttpVerb(int method);
 
 struct HttpApiRequest {
-  RuntimeText url{};            // full "http://" or "https://" address
-  int method = 0;             // index into the verb table
-  RuntimeText postText{};       // body as text (its GBK bytes, no terminator)
-  RuntimeText cookie{};         // cookies to send; see HttpApiResult::cookie for the rewritten form
-  RuntimeText extraHeaders{};   // caller's "Name: value" lines separated by CR LF
-  bool noRedirect = false;    // true: redirects are not followed
-  RuntimeText userName{};       // Basic credentials at the server (used when both are non-empty)
+  RuntimeText url{};           // full "http://" or "https://" address
+  int method = 0;              // index into the verb table
+  RuntimeText postText{};      // body as text (its GBK bytes, no terminator)
+  RuntimeText cookie{};        // cookies to send; see HttpApiResult::cookie for the rewritten form
+  RuntimeText extraHeaders{};  // caller's "Name: value" lines separated by CR LF
+  bool noRedirect = false;     // true: redirects are not followed
+  RuntimeText userName{};      // Basic credentials at the server (used when both are non-empty)
   RuntimeText password{};
-  RuntimeText proxy{};          // "host:port"; empty: direct connection (proxy variables ignored)
-  RuntimeText proxyUser{};      // Basic credentials at the proxy (used when both are non-empty)
+  RuntimeText proxy{};      // "host:port"; empty: direct connection (proxy variables ignored)
+  RuntimeText proxyUser{};  // Basic credentials at the proxy (used when both are non-empty)
   RuntimeText proxyPassword{};
-  int timeoutSeconds = 0;     // resolve, connect, send and each wait for data; 0 or less: 30 s
-  int maxTimeSeconds = 0;     // the whole exchange, body included; 0 or less: no limit
-  size_t maxBodyBytes = 0;    // a body growing past this ends the transfer (bodyTooLarge); 0: no cap
-  bool mergeCookies = true;   // merge the sent cookies into responseCookies
+  int timeoutSeconds = 0;            // resolve, connect, send and each wait for data; 0 or less: 30 s
+  int maxTimeSeconds = 0;            // the whole exchange, body included; 0 or less: no limit
+  size_t maxBodyBytes = 0;           // a body growing past this ends the transfer (bodyTooLarge); 0: no cap
+  bool mergeCookies = true;          // merge the sent cookies into responseCookies
   bool completeHeaders = true;       // add the default headers the caller's block lacks
-  RuntimeBytes postBytes{};            // body as bytes; when not empty it is sent instead of postText
+  RuntimeBytes postBytes{};          // body as bytes; when not empty it is sent instead of postText
   bool normaliseHeaderNames = true;  // "content-type" -> "Content-Type", colon-less lines dropped
   // Server certificates are verified against the system's CAs plus the bundle named by
   // KAVELIN_CA_FILE. Only a tool that offers an explicit, default-off switch may clear this.
@@ -56,7 +56,7 @@ struct HttpApiResult {
                                   // limit, a streamed piece refused): the body is what arrived
   bool bodyTooLarge = false;      // the body grew past maxBodyBytes: it is cut there
   RuntimeText cookie{};           // the request's cookie as the cookie merge left it (trimmed, and
-                                // "; " appended when it ended with ";"); otherwise unchanged
+                                  // "; " appended when it ended with ";"); otherwise unchanged
   // responseHeaders, responseCookies, location and responseBytes stay empty when the exchange failed
   // before the answer arrived.
 };

@@ -170,8 +170,8 @@ HttpComResult RunExchange(const HttpComRequest& request) {
       if (!line.empty()) headers.SetLine(line, true);
   }
 
-  const std::string_view body = !request.postBytes.empty() ? std::string_view(request.postBytes)
-                                                           : std::string_view(request.postText);
+  const std::string_view body =
+      !request.postBytes.empty() ? std::string_view(request.postBytes) : std::string_view(request.postText);
   HeaderList list;
   for (const auto& [name, value] : headers.all())
     if (!list.Add(name + ": " + value)) return refuse();

@@ -40,24 +40,24 @@ class HttpRequestObject {
 };
 
 struct HttpComRequest {
-  RuntimeText url{};                   // full URL
-  int method = 0;                    // verb index (see HttpVerb); outside 0..7 means GET
-  RuntimeText postText{};              // body as text
-  std::optional<RuntimeText> cookie{}; // cookies to send; "given" (even empty) matters, see below
-  RuntimeText extraHeaders{};          // caller's "Name: value" lines separated by CR LF
-  bool noRedirect = false;           // true: redirects are not followed
-  RuntimeBytes postBytes{};            // body as bytes; when not empty it is sent instead of postText
-  RuntimeText proxy{};                 // "host:port"; empty: direct connection
-  int timeoutSeconds = 0;            // 0 or less: 15 s; -1: the request object's own timeouts
-                                     // (60 s to connect, 30 s for each wait for data)
-  RuntimeText proxyUser{};             // credentials, used when proxy and proxyUser are both set
+  RuntimeText url{};                    // full URL
+  int method = 0;                       // verb index (see HttpVerb); outside 0..7 means GET
+  RuntimeText postText{};               // body as text
+  std::optional<RuntimeText> cookie{};  // cookies to send; "given" (even empty) matters, see below
+  RuntimeText extraHeaders{};           // caller's "Name: value" lines separated by CR LF
+  bool noRedirect = false;              // true: redirects are not followed
+  RuntimeBytes postBytes{};             // body as bytes; when not empty it is sent instead of postText
+  RuntimeText proxy{};                  // "host:port"; empty: direct connection
+  int timeoutSeconds = 0;               // 0 or less: 15 s; -1: the request object's own timeouts
+                                        // (60 s to connect, 30 s for each wait for data)
+  RuntimeText proxyUser{};              // credentials, used when proxy and proxyUser are both set
   RuntimeText proxyPassword{};
-  int credentialTarget = 1;          // 1: the credentials are for the proxy; 0: for the server
+  int credentialTarget = 1;                    // 1: the credentials are for the proxy; 0: for the server
   HttpRequestObject* requestObject = nullptr;  // an existing object to use instead of a new one
-  bool mergeCookies = true;          // merge the given cookie into responseCookies
-  bool completeHeaders = true;       // add Accept, Referer, Accept-Language, User-Agent (and
-                                     // Content-Type for POST) when the caller's block lacks them
-  bool normaliseHeaderNames = true;  // "content-type" -> "Content-Type", empty lines dropped
+  bool mergeCookies = true;                    // merge the given cookie into responseCookies
+  bool completeHeaders = true;                 // add Accept, Referer, Accept-Language, User-Agent (and
+                                               // Content-Type for POST) when the caller's block lacks them
+  bool normaliseHeaderNames = true;            // "content-type" -> "Content-Type", empty lines dropped
   // Server certificates are verified against the system's CAs plus the bundle named by
   // KAVELIN_CA_FILE.
   bool verifyCertificate = true;
@@ -66,8 +66,8 @@ struct HttpComRequest {
 struct HttpComResult {
   RuntimeBytes body{};            // the answer body; empty when nothing arrived
   RuntimeText responseHeaders{};  // the answer's header lines without the status line, each ending
-                                // in CR LF, then the empty line that ends them
-  int statusCode = 0;           // numeric HTTP status; 0 when no answer arrived
+                                  // in CR LF, then the empty line that ends them
+  int statusCode = 0;             // numeric HTTP status; 0 when no answer arrived
   RuntimeText responseCookies{};  // "name=value; ..." from Set-Cookie lines, merged with the cookie
   // The cookie as the call left it: every "Cookie:" removed (case ignored) and, with merging on,
   // trimmed as the cookie merge does it. Empty (not given) when the request gave no cookie.

@@ -54,9 +54,8 @@ int RunRequestCommand(const QStringList& arguments) {
   int maxTime = 0;
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
-    const bool takesValue = word == QLatin1String("-X") || word == QLatin1String("-d") ||
-                            word == QLatin1String("-b") || word == QLatin1String("-H") ||
-                            word == QLatin1String("--max-time");
+    const bool takesValue = word == QLatin1String("-X") || word == QLatin1String("-d") || word == QLatin1String("-b") ||
+                            word == QLatin1String("-H") || word == QLatin1String("--max-time");
     if (takesValue && i + 1 >= arguments.size()) return Usage(word + QStringLiteral(" needs a value"));
     if (word == QLatin1String("-X")) {
       method = MethodIndex(arguments[++i]);

@@ -66,7 +66,8 @@ bool ToolAnswerText::DecideCharset(bool atEnd) {
   RuntimeText charset = http_detail::DeclaredCharset(text);
   if (IsGbkName(charset) || ConvertCharset("a", charset, "GBK").empty()) return true;  // GBK, or unknown
   charset_ = charset;
-  const bool utf8 = http_detail::EqualsIgnoringCase(charset, "utf-8") || http_detail::EqualsIgnoringCase(charset, "utf8");
+  const bool utf8 =
+      http_detail::EqualsIgnoringCase(charset, "utf-8") || http_detail::EqualsIgnoringCase(charset, "utf8");
   if (utf8 && pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) pending_.erase(0, 3);  // no part of the text
   return true;
 }
@@ -109,8 +110,8 @@ ToolHeaderFault FindToolHeaderFault(std::string_view cookie, std::string_view he
   return ToolHeaderFault::kNone;
 }
 
-HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body,
-                              const RuntimeText& cookie, std::string_view headerBox) {
+HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body, const RuntimeText& cookie,
+                              std::string_view headerBox) {
   return HttpRequestApi({.url = url,
                          .method = method,
                          .postText = body,
@@ -140,7 +141,8 @@ class ToolAnswerSink : public HttpAnswerSink {
 
 HttpApiResult StreamToolRequest(const RuntimeText& url, int method, const RuntimeText& body, const RuntimeText& cookie,
                                 std::string_view headerBox, int maxTimeSeconds,
-                                const std::function<bool(std::string_view)>& headers, const ToolAnswerText::Output& text) {
+                                const std::function<bool(std::string_view)>& headers,
+                                const ToolAnswerText::Output& text) {
   ToolAnswerSink sink(headers, text);
   HttpApiResult result = HttpRequestApiStreamed({.url = url,
                                                  .method = method,

@@ -29,8 +29,8 @@ constexpr size_t kToolAnswerCap = size_t(32) << 20;
 // Sends what the tool's five inputs hold: the address, the method index, the body (sent as its GBK
 // bytes), the cookie and the header box, keeping at most kToolAnswerCap bytes of the answer. Every
 // other parameter keeps its default.
-HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body,
-                              const RuntimeText& cookie, std::string_view headerBox);
+HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeText& body, const RuntimeText& cookie,
+                              std::string_view headerBox);
 
 // The text the tool makes of an answer body, as UTF-8, built piece by piece as the body arrives: the
 // body up to its first zero byte, read as GBK, unless its first 1024 bytes declare another charset
@@ -52,11 +52,11 @@ class ToolAnswerText {
   bool Emit(std::string_view gbk);
 
   Output output_;
-  std::string pending_;     // bytes not converted yet
-  size_t scanned_ = 0;      // pending_ holds no byte below 0x40 before this
-  bool decided_ = false;    // the charset is known
-  RuntimeText charset_;     // empty: GBK
-  bool ended_ = false;      // the text reached its zero byte
+  std::string pending_;   // bytes not converted yet
+  size_t scanned_ = 0;    // pending_ holds no byte below 0x40 before this
+  bool decided_ = false;  // the charset is known
+  RuntimeText charset_;   // empty: GBK
+  bool ended_ = false;    // the text reached its zero byte
   bool failed_ = false;
 };
 
@@ -65,4 +65,5 @@ class ToolAnswerText {
 // exchange. A false from either stops the transfer.
 HttpApiResult StreamToolRequest(const RuntimeText& url, int method, const RuntimeText& body, const RuntimeText& cookie,
                                 std::string_view headerBox, int maxTimeSeconds,
-                                const std::function<bool(std::string_view)>& headers, const ToolAnswerText::Output& text);
+                                const std::function<bool(std::string_view)>& headers,
+                                const ToolAnswerText::Output& text);

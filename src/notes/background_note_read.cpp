@@ -13,8 +13,10 @@ QStringList CutIntoPieces(const QString& text, qsizetype pieceChars) {
     if (end < size) {
       // Back to the last line end in the piece; a line longer than a piece is cut where it stands.
       const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), end - 1);
-      if (lineEnd >= start) end = lineEnd + 1;
-      else if (text.at(end - 1).isHighSurrogate()) --end;
+      if (lineEnd >= start)
+        end = lineEnd + 1;
+      else if (text.at(end - 1).isHighSurrogate())
+        --end;
     }
     pieces << text.mid(start, end - start);
     start = end;

@@ -26,9 +26,7 @@ bool IsUsableNoteName(const QString& name) {
 LocalNotes::LocalNotes(NoteView& view) : view_(view) {}
 LocalNotes::~LocalNotes() = default;
 
-QString LocalNotes::SavePath() const {
-  return currentPath_.isEmpty() ? TempNotePath() : currentPath_;
-}
+QString LocalNotes::SavePath() const { return currentPath_.isEmpty() ? TempNotePath() : currentPath_; }
 
 void LocalNotes::ListLocalNotes() {
   QStringList names;
@@ -92,7 +90,8 @@ void LocalNotes::AskAboutEditing() {
   if (!mayOverwrite_) {
     // Asked once: clicking through the list past such a note again does not ask again.
     auto answer = editAnswers_.constFind(currentPath_);
-    if (answer == editAnswers_.cend()) answer = editAnswers_.insert(currentPath_, view_.AskToEditNoteAnyway(currentPath_));
+    if (answer == editAnswers_.cend())
+      answer = editAnswers_.insert(currentPath_, view_.AskToEditNoteAnyway(currentPath_));
     mayOverwrite_ = *answer;
   }
   view_.ShowNoteReadOnly(!mayOverwrite_);

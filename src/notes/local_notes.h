@@ -14,9 +14,9 @@
 
 // What the user chose when the note on disk was changed by another program since it was opened.
 enum class ChangedNoteChoice {
-  Overwrite,  // write the editor's text over it
-  KeepTheirs, // drop the edit; the file stays as the other program left it
-  Stay,       // neither: the note stays open with the edit, whatever was about to happen does not
+  Overwrite,   // write the editor's text over it
+  KeepTheirs,  // drop the edit; the file stays as the other program left it
+  Stay,        // neither: the note stays open with the edit, whatever was about to happen does not
 };
 
 // Whether a save may ask the user. Unattended saves (a signal, the session's end) never ask: where a
@@ -147,7 +147,7 @@ class LocalNotes {
   NoteView& view_;
   QString currentPath_;
   NoteFormat format_;
-  bool mayOverwrite_ = true;  // false: the open note does not survive a save; ask first
+  bool mayOverwrite_ = true;          // false: the open note does not survive a save; ask first
   QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;

@@ -88,9 +88,7 @@ class MainWindowNoteView : public NoteView {
   void ShowNoteTextInPieces(QStringList pieces) override { window_.noteFiller()->Fill(std::move(pieces)); }
 
   // A note half in the editor was not edited: its text is not all there to be saved.
-  bool EditorEdited() const override {
-    return !window_.NoteLoading() && window_.editor()->document()->isModified();
-  }
+  bool EditorEdited() const override { return !window_.NoteLoading() && window_.editor()->document()->isModified(); }
   void MarkSaved() override { window_.editor()->document()->setModified(false); }
   void ShowNoteRows(const QString& folder, const QStringList& fileNames) override {
     QTreeWidget* list = window_.noteList();
@@ -121,8 +119,8 @@ class MainWindowNoteView : public NoteView {
 
   std::optional<QString> AskFileToOpen() override {
     if (Dialogs().askFileToOpen) return Dialogs().askFileToOpen(&window_);
-    const QString path = QFileDialog::getOpenFileName(&window_, QStringLiteral("打开文件"), QString(),
-                                                      QStringLiteral("所有文件 (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(&window_, QStringLiteral("打开文件"), QString(), QStringLiteral("所有文件 (*)"));
     if (path.isEmpty()) return std::nullopt;
     return path;
   }
@@ -193,9 +191,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusParts_[0]->setText(QStringLiteral("自动保存失败：") + reason);
     ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), this, 0);
   });
-  connect(autosave_.get(), &NoteAutosave::changedBehind, this, [this] {
-    statusParts_[0]->setText(QStringLiteral("笔记已被其他程序修改，未自动保存"));
-  });
+  connect(autosave_.get(), &NoteAutosave::changedBehind, this,
+          [this] { statusParts_[0]->setText(QStringLiteral("笔记已被其他程序修改，未自动保存")); });
   hotkey_ = std::make_unique<GlobalHotkey>();
   connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
     if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
@@ -216,8 +213,8 @@ void MainWindow::BuildControls() {
   noteList_->setObjectName(QStringLiteral("noteList"));
   noteList_->setHeader(new PlainHeaderView(noteList_));
   noteList_->setColumnCount(4);
-  noteList_->setHeaderLabels({QStringLiteral("id"), QStringLiteral("笔记列表"), QStringLiteral("内容"),
-                              QStringLiteral("时间")});
+  noteList_->setHeaderLabels(
+      {QStringLiteral("id"), QStringLiteral("笔记列表"), QStringLiteral("内容"), QStringLiteral("时间")});
   noteList_->setRootIsDecorated(false);
   noteList_->setUniformRowHeights(true);  // fast with thousands of notes
   noteList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -407,13 +404,10 @@ void MainWindow::ConnectOwnItems() {
   });
   connect(MenuItem(QStringLiteral("笔记目录")), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
 
-  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this,
-          [this] { ClearAllData(this); });
+  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this, [this] { ClearAllData(this); });
 }
 
-QLabel* MainWindow::statusPart(int part) const {
-  return part == 0 || part == 1 ? statusParts_[part] : nullptr;
-}
+QLabel* MainWindow::statusPart(int part) const { return part == 0 || part == 1 ? statusParts_[part] : nullptr; }
 
 QAction* MainWindow::MenuItem(const QString& caption) const {
   auto it = items_.find(caption);
@@ -616,12 +610,15 @@ void MainWindow::ShowCloudNote(const QString& id, const QString& text) {
 bool MainWindow::KeepOrDropCloudEdits() {
   if (noteMode() != NoteMode::Cloud || !editor_->document()->isModified()) return true;
   const bool noteShown = shownCloudNoteId_.has_value();
-  const QString question = noteShown ? QStringLiteral("当前云端笔记已修改，是否先更新到云端？\n\n是：更新当前　否：放弃修改　取消：返回编辑")
-                                     : QStringLiteral("编辑框中的文字还未上传，是否先上传为新的云端笔记？\n\n是：上传笔记　否：放弃这些文字　取消：返回编辑");
+  const QString question =
+      noteShown
+          ? QStringLiteral("当前云端笔记已修改，是否先更新到云端？\n\n是：更新当前　否：放弃修改　取消：返回编辑")
+          : QStringLiteral(
+                "编辑框中的文字还未上传，是否先上传为新的云端笔记？\n\n是：上传笔记　否：放弃这些文字　取消：返回编辑");
   const int answer = ReminderBox(question, kBoxYesNoCancel | kBoxQuestion, QStringLiteral("提示"), this, 0);
   if (answer == kReminderNo) return true;
   if (answer != kReminderYes) return false;  // Cancel, or the box was closed
-  filling_ = true;  // the refresh that follows clears the list: that chooses nothing
+  filling_ = true;                           // the refresh that follows clears the list: that chooses nothing
   if (hooks_.keepCloudEdits) hooks_.keepCloudEdits(EditorText(), noteShown ? *shownCloudNoteId_ : QString());
   filling_ = false;
   editor_->document()->setModified(false);
@@ -751,9 +748,10 @@ bool MainWindow::SaveNoteOnTheWayOut(ClosingMode mode) {
     return true;
   }
   if (notes_->SaveSnapshot()) return true;
-  const bool quit = AskYesNo(QStringLiteral("笔记“%1”未能保存。\n仍要退出吗？编辑的内容将另存为恢复副本，下次启动时会告诉您位置。")
-                                 .arg(QDir::toNativeSeparators(notes_->SavePath())),
-                             QStringLiteral("保存失败"), this);
+  const bool quit =
+      AskYesNo(QStringLiteral("笔记“%1”未能保存。\n仍要退出吗？编辑的内容将另存为恢复副本，下次启动时会告诉您位置。")
+                   .arg(QDir::toNativeSeparators(notes_->SavePath())),
+               QStringLiteral("保存失败"), this);
   if (!quit) return false;
   notes_->SaveSnapshot(SaveMode::Unattended);
   return true;

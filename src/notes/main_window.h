@@ -41,9 +41,9 @@ struct MainWindowHooks {
   std::function<void()> enterCloudMode;
   // Makes the background window (a child window of `mainWindow`); the window shows and hides it.
   std::function<QWidget*(QWidget* mainWindow)> createBackgroundWindow;
-  std::function<void()> applyStoredColours;            // colours, header and border from the settings
+  std::function<void()> applyStoredColours;                // colours, header and border from the settings
   std::function<void(QWidget* window)> applyTransparency;  // main window at start-up; translation window
-  std::function<void()> checkForUpdate;                // last start-up step; honours KAVELIN_NO_UPDATE_CHECK
+  std::function<void()> checkForUpdate;                    // last start-up step; honours KAVELIN_NO_UPDATE_CHECK
   // Closing, before the closing steps save the note and the window size (stop players, close tools).
   std::function<void()> closing;
   // The user chose to keep text typed in cloud mode before the editor moves on: `id` is the cloud
@@ -70,11 +70,11 @@ class MainWindow : public QMainWindow {
 
   // Controls.
   QPlainTextEdit* editor() const { return editor_; }
-  QTreeWidget* noteList() const { return noteList_; }        // columns "id", "笔记列表", "内容", "时间"
+  QTreeWidget* noteList() const { return noteList_; }  // columns "id", "笔记列表", "内容", "时间"
   // The regex tester's results, a model/view list so a million rows stay cheap; hidden until used.
   QTreeView* resultsList() const { return resultsList_; }
-  QLabel* statusPart(int part) const;                        // 0: length or note name; 1: caret line
-  QTimer* musicTimer() const { return musicTimer_; }         // stopped until the player starts it
+  QLabel* statusPart(int part) const;                              // 0: length or note name; 1: caret line
+  QTimer* musicTimer() const { return musicTimer_; }               // stopped until the player starts it
   QWidget* backgroundWindow() const { return backgroundWindow_; }  // null until created at start-up
 
   // Every menu item and sub-menu by its caption (nullptr for an unknown caption). The items

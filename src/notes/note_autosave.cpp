@@ -99,7 +99,8 @@ void NoteAutosave::StartWorker(QString raw, const QString& path, quint64 edit) {
     // Takes the result on the GUI thread; when Settle() took it first, there is nothing left to do.
     // The object outlives this thread (its destructor joins it), and a call queued for an object that
     // is gone is dropped.
-    QMetaObject::invokeMethod(this, [this] { Collect(/*report=*/true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Collect(/*report=*/true); }, Qt::QueuedConnection);
   });
 }
 

@@ -21,9 +21,10 @@ QString EditorTextFromRaw(QString raw);
 
 // Saves the open local note in the background: a short while after typing stops and when asked (the
 // window lost the focus). The GUI thread only copies the document's text, in slices between events;
-// encoding and the atomic write run on a worker thread. A note that was not edited is never written, nor one that another
-// program changed since it was opened, nor one the user was not yet let overwrite (the next save in
-// the foreground asks about those), nor anything once saving was stopped for good. A failed save is reported once until a save succeeds again.
+// encoding and the atomic write run on a worker thread. A note that was not edited is never written, nor one that
+// another program changed since it was opened, nor one the user was not yet let overwrite (the next save in the
+// foreground asks about those), nor anything once saving was stopped for good. A failed save is reported once until a
+// save succeeds again.
 //
 // Anything else that writes, opens or removes the note first calls Settle(), which waits for a save
 // in progress and takes its result, so two saves never race. The destructor settles too: no worker

@@ -257,6 +257,4 @@ QString NoteTitleOfPath(const QString& path) {
   return dot < 0 ? name : name.left(dot);
 }
 
-QString FolderPartOfPath(const QString& path) {
-  return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString FolderPartOfPath(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }

@@ -64,8 +64,9 @@ int RunFormatJsonCommand(const QStringList& arguments) {
   const bool fromFile = arguments.size() == 1 && arguments[0] != u'-';
   std::optional<QByteArray> input = fromFile ? ReadWholeFile(arguments[0]) : ReadStandardInput();
   if (!input) {
-    Complain(fromFile ? QStringLiteral("cannot read %1: %2").arg(arguments[0], QString::fromLocal8Bit(std::strerror(errno)))
-                      : QStringLiteral("cannot read standard input"));
+    Complain(fromFile
+                 ? QStringLiteral("cannot read %1: %2").arg(arguments[0], QString::fromLocal8Bit(std::strerror(errno)))
+                 : QStringLiteral("cannot read standard input"));
     return kUsageOrIo;
   }
   std::string_view text(input->constData(), static_cast<size_t>(input->size()));

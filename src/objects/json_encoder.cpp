@@ -8,17 +8,37 @@ const char kHexDigits[] = "0123456789abcdef";
 template <typename Append>
 void AppendEscape(char16_t c, Append append) {
   switch (c) {
-    case u'"': append("\\\""); return;
-    case u'\\': append("\\\\"); return;
-    case u'\b': append("\\b"); return;
-    case u'\f': append("\\f"); return;
-    case u'\n': append("\\n"); return;
-    case u'\r': append("\\r"); return;
-    case u'\t': append("\\t"); return;
-    default: break;
+    case u'"':
+      append("\\\"");
+      return;
+    case u'\\':
+      append("\\\\");
+      return;
+    case u'\b':
+      append("\\b");
+      return;
+    case u'\f':
+      append("\\f");
+      return;
+    case u'\n':
+      append("\\n");
+      return;
+    case u'\r':
+      append("\\r");
+      return;
+    case u'\t':
+      append("\\t");
+      return;
+    default:
+      break;
   }
-  const char escape[] = {'\\', 'u', kHexDigits[(c >> 12) & 0xf], kHexDigits[(c >> 8) & 0xf],
-                         kHexDigits[(c >> 4) & 0xf], kHexDigits[c & 0xf], '\0'};
+  const char escape[] = {'\\',
+                         'u',
+                         kHexDigits[(c >> 12) & 0xf],
+                         kHexDigits[(c >> 8) & 0xf],
+                         kHexDigits[(c >> 4) & 0xf],
+                         kHexDigits[c & 0xf],
+                         '\0'};
   append(escape);
 }
 

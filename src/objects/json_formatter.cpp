@@ -24,9 +24,9 @@ constexpr size_t kMaxGap = 100;  // the same cap the engine's encoder puts on an
 
 enum ByteClass : uint8_t {
   kPlain = 0,
-  kQuote,     // '"'
+  kQuote,  // '"'
   kBackslash,
-  kControl,   // below 0x20: not allowed raw in a JSON text
+  kControl,       // below 0x20: not allowed raw in a JSON text
   kEscapedAscii,  // 0x7f: allowed raw, written as an escape
   kMultiByte,     // lead byte of a sequence that may hold a character written as an escape
   kOtherLead,     // any other byte of 0x80 and up
@@ -37,11 +37,16 @@ struct ByteTable {
   constexpr ByteTable() : classes() {
     for (int b = 0; b < 256; ++b) {
       uint8_t c = kPlain;
-      if (b < 0x20) c = kControl;
-      else if (b == '"') c = kQuote;
-      else if (b == '\\') c = kBackslash;
-      else if (b == 0x7f) c = kEscapedAscii;
-      else if (b >= 0x80) c = kOtherLead;
+      if (b < 0x20)
+        c = kControl;
+      else if (b == '"')
+        c = kQuote;
+      else if (b == '\\')
+        c = kBackslash;
+      else if (b == 0x7f)
+        c = kEscapedAscii;
+      else if (b >= 0x80)
+        c = kOtherLead;
       classes[b] = c;
     }
     // Leads of the two- and three-byte forms of the characters the encoder escapes:
@@ -135,11 +140,21 @@ void DecodeStringBody(std::string_view body, std::string& out) {
     p = backslash + 1;
     const char kind = *p++;
     switch (kind) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'u': {
         uint32_t cp = static_cast<uint32_t>(Hex4(p, end));
         p += 4;
@@ -151,7 +166,9 @@ void DecodeStringBody(std::string_view body, std::string& out) {
         AppendUtf8(out, cp);
         break;
       }
-      default: out += kind; break;  // '"', '\\', '/'
+      default:
+        out += kind;
+        break;  // '"', '\\', '/'
     }
   }
 }
@@ -260,13 +277,13 @@ class Validator {
  private:
   struct Frame {
     bool isObject = false;
-    bool fresh = true;       // its first member is still to come
+    bool fresh = true;  // its first member is still to come
     bool reorder = false;
-    bool seenName = false;   // a member name that is not an array index came already
+    bool seenName = false;  // a member name that is not an array index came already
     bool seenIndex = false;
     uint32_t lastIndex = 0;
-    size_t start = 0;        // offset of '{'
-    size_t keyStart = 0;     // this object's names are keys_[keyStart...]
+    size_t start = 0;                                             // offset of '{'
+    size_t keyStart = 0;                                          // this object's names are keys_[keyStart...]
     std::unique_ptr<std::unordered_set<std::string_view>> names;  // once there are many
   };
 
@@ -279,7 +296,8 @@ class Validator {
   bool Value() {
     if (p_ >= end_) return false;
     switch (*p_) {
-      case '"': return String(nullptr);
+      case '"':
+        return String(nullptr);
       case '{': {
         const size_t start = static_cast<size_t>(p_ - begin_);
         ++p_;
@@ -304,10 +322,14 @@ class Validator {
         }
         frames_.push_back(Frame());
         return true;
-      case 't': return Word("true");
-      case 'f': return Word("false");
-      case 'n': return Word("null");
-      default: return Number();
+      case 't':
+        return Word("true");
+      case 'f':
+        return Word("false");
+      case 'n':
+        return Word("null");
+      default:
+        return Number();
     }
   }
 
@@ -380,7 +402,14 @@ class Validator {
     if (p_ >= end_) return false;
     const char kind = *p_++;
     switch (kind) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
         return true;
       case 'u': {
         const int32_t unit = Hex4(p_, end_);
@@ -440,7 +469,8 @@ class Validator {
         }
       }
       if (count + 1 > kLinearLimit && !frame.reorder) {
-        frame.names = std::make_unique<std::unordered_set<std::string_view>>(keys_.begin() + static_cast<ptrdiff_t>(frame.keyStart), keys_.end());
+        frame.names = std::make_unique<std::unordered_set<std::string_view>>(
+            keys_.begin() + static_cast<ptrdiff_t>(frame.keyStart), keys_.end());
         frame.names->insert(name);
       }
     }
@@ -462,7 +492,10 @@ class Validator {
 class Writer {
  public:
   Writer(std::string_view text, const std::vector<size_t>& reordered, int indent, const JsonWriteFunction& write)
-      : begin_(text.data()), end_(text.data() + text.size()), reordered_(reordered), write_(write),
+      : begin_(text.data()),
+        end_(text.data() + text.size()),
+        reordered_(reordered),
+        write_(write),
         gap_(static_cast<size_t>(std::clamp(indent, 0, static_cast<int>(kMaxGap)))) {
     out_.reserve(kFlushSize + 4096);
   }
@@ -509,12 +542,12 @@ class Writer {
 
  private:
   struct Member {
-    std::string name;     // decoded
-    const char* value;    // where its (last) value starts
+    std::string name;   // decoded
+    const char* value;  // where its (last) value starts
   };
   struct Frame {
     bool isObject = false;
-    bool fresh = true;  // its first member is still to come
+    bool fresh = true;                             // its first member is still to come
     std::unique_ptr<std::vector<Member>> members;  // set for an object written in rearranged order
     size_t next = 0;
     const char* end = nullptr;  // just past a rearranged object

@@ -13,17 +13,24 @@ QString WindowsName(const OsVersionRecord& r, int major, int minor) {
   if (major == 10 && minor == 0) return workstation ? QStringLiteral("Windows 10") : Text(r.productName);
   if (major == 6) {
     switch (minor) {
-      case 0: return workstation ? QStringLiteral("Windows Vista") : QStringLiteral("Windows Server 2008");
-      case 1: return workstation ? QStringLiteral("Windows 7") : QStringLiteral("Windows Server 2008 R2");
-      case 2: return workstation ? QStringLiteral("Windows 8") : QStringLiteral("Windows Server 2012");
-      case 3: return workstation ? QStringLiteral("Windows 8.1") : QStringLiteral("Windows Server 2012 R2");
-      default: return {};
+      case 0:
+        return workstation ? QStringLiteral("Windows Vista") : QStringLiteral("Windows Server 2008");
+      case 1:
+        return workstation ? QStringLiteral("Windows 7") : QStringLiteral("Windows Server 2008 R2");
+      case 2:
+        return workstation ? QStringLiteral("Windows 8") : QStringLiteral("Windows Server 2012");
+      case 3:
+        return workstation ? QStringLiteral("Windows 8.1") : QStringLiteral("Windows Server 2012 R2");
+      default:
+        return {};
     }
   }
   if (major == 5) {
     switch (minor) {
-      case 0: return QStringLiteral("Windows 2000");
-      case 1: return QStringLiteral("Windows XP");
+      case 0:
+        return QStringLiteral("Windows 2000");
+      case 1:
+        return QStringLiteral("Windows XP");
       case 2:
         if (r.serverR2) return QStringLiteral("Windows Server 2003 R2, ");
         if (r.suiteMask & 0x2000) return QStringLiteral("Windows Storage Server 2003");
@@ -31,7 +38,8 @@ QString WindowsName(const OsVersionRecord& r, int major, int minor) {
         if (workstation && r.processorArchitecture == kArchitectureX64)
           return QStringLiteral("Windows XP Professional x64 Edition");
         return QStringLiteral("Windows Server 2003, ");
-      default: return {};
+      default:
+        return {};
     }
   }
   if (major == 4 && minor == 10) return QStringLiteral("Windows 98");
@@ -56,32 +64,58 @@ QString VersionDetails(const OsVersionRecord& r, int build, const OsNameOptions&
 
 QString WindowsEdition(uint32_t productNumber) {
   switch (productNumber) {
-    case 1: return QStringLiteral("Ultimate Edition");
-    case 2: return QStringLiteral("Home Basic Edition");
-    case 3: return QStringLiteral("Home Premium Edition");
-    case 4: return QStringLiteral("Enterprise Edition");
-    case 6: return QStringLiteral("Business Edition");
-    case 7: return QStringLiteral("Standard");
-    case 8: return QStringLiteral("Datacenter Edition");
-    case 9: return QStringLiteral("Small Business Server");
-    case 10: return QStringLiteral("Enterprise Edition");
-    case 11: return QStringLiteral("Starter Edition");
-    case 12: return QStringLiteral("Datacenter Edition (core installation)");
-    case 13: return QStringLiteral("Standard Edition (core installation)");
-    case 14: return QStringLiteral("Enterprise Edition (core installation)");
-    case 15: return QStringLiteral("Enterprise Edition for Itanium-based Systems");
-    case 16: return QStringLiteral("Business N");
-    case 17: return QStringLiteral("Web Server (full installation)");
-    case 18: return QStringLiteral("HPC Edition");
-    case 19: return QStringLiteral("Windows Storage Server 2008 R2 Essentials");
-    case 20: return QStringLiteral("Storage Server Express");
-    case 21: return QStringLiteral("Storage Server Standard");
-    case 22: return QStringLiteral("Storage Server Workgroup");
-    case 23: return QStringLiteral("Storage Server Enterprise");
-    case 25: return QStringLiteral("Small Business Server Premium Edition");
-    case 48: return QStringLiteral("Professional");
-    case 121: return QStringLiteral("Education");
-    default: return {};
+    case 1:
+      return QStringLiteral("Ultimate Edition");
+    case 2:
+      return QStringLiteral("Home Basic Edition");
+    case 3:
+      return QStringLiteral("Home Premium Edition");
+    case 4:
+      return QStringLiteral("Enterprise Edition");
+    case 6:
+      return QStringLiteral("Business Edition");
+    case 7:
+      return QStringLiteral("Standard");
+    case 8:
+      return QStringLiteral("Datacenter Edition");
+    case 9:
+      return QStringLiteral("Small Business Server");
+    case 10:
+      return QStringLiteral("Enterprise Edition");
+    case 11:
+      return QStringLiteral("Starter Edition");
+    case 12:
+      return QStringLiteral("Datacenter Edition (core installation)");
+    case 13:
+      return QStringLiteral("Standard Edition (core installation)");
+    case 14:
+      return QStringLiteral("Enterprise Edition (core installation)");
+    case 15:
+      return QStringLiteral("Enterprise Edition for Itanium-based Systems");
+    case 16:
+      return QStringLiteral("Business N");
+    case 17:
+      return QStringLiteral("Web Server (full installation)");
+    case 18:
+      return QStringLiteral("HPC Edition");
+    case 19:
+      return QStringLiteral("Windows Storage Server 2008 R2 Essentials");
+    case 20:
+      return QStringLiteral("Storage Server Express");
+    case 21:
+      return QStringLiteral("Storage Server Standard");
+    case 22:
+      return QStringLiteral("Storage Server Workgroup");
+    case 23:
+      return QStringLiteral("Storage Server Enterprise");
+    case 25:
+      return QStringLiteral("Small Business Server Premium Edition");
+    case 48:
+      return QStringLiteral("Professional");
+    case 121:
+      return QStringLiteral("Education");
+    default:
+      return {};
   }
 }
 
@@ -108,8 +142,7 @@ QString OsName(const OsVersionRecord& r, int* major, int* minor, const OsNameOpt
       edition = (r.suiteMask & 0x200) ? QStringLiteral("Home Edition") : QStringLiteral("Professional");
     } else if (r.major > 5) {
       edition = WindowsEdition(r.productNumber);
-      if (edition.isEmpty())
-        name = QStringLiteral("获取失败，请检查版本:%1.%2").arg(r.major).arg(r.minor);
+      if (edition.isEmpty()) name = QStringLiteral("获取失败，请检查版本:%1.%2").arg(r.major).arg(r.minor);
     }
   } else {
     // Another system names itself; it has no editions in this sense.

@@ -143,12 +143,11 @@ namespace {
 
 // `subjectFromGbk`: the subject was decoded from GBK, so it holds no surrogate at all and the scans
 // for them can be skipped.
-std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QString& subjectText,
-                                               RegexOptions options, const std::atomic<bool>* cancel,
-                                               QString* errorMessage, bool subjectFromGbk) {
-  const std::u16string translated =
-      TranslateEcmaPattern(std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()),
-                                           static_cast<size_t>(pattern.size())));
+std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QString& subjectText, RegexOptions options,
+                                               const std::atomic<bool>* cancel, QString* errorMessage,
+                                               bool subjectFromGbk) {
+  const std::u16string translated = TranslateEcmaPattern(
+      std::u16string_view(reinterpret_cast<const char16_t*>(pattern.utf16()), static_cast<size_t>(pattern.size())));
   Owned<pcre2_compile_context, pcre2_compile_context_free> compileContext(pcre2_compile_context_create(nullptr));
   if (!compileContext.p) return nullptr;
   pcre2_set_newline(compileContext.p, EcmaNewline());
@@ -223,9 +222,8 @@ std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QSt
 
 }  // namespace
 
-std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subject,
-                                                RegexOptions options, const std::atomic<bool>* cancel,
-                                                QString* errorMessage) {
+std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subject, RegexOptions options,
+                                                const std::atomic<bool>* cancel, QString* errorMessage) {
   return SearchText(pattern, subject, options, cancel, errorMessage, false);
 }
 
@@ -272,9 +270,7 @@ bool RegexObject::Search(std::string_view pattern, std::string_view subject, boo
   return true;
 }
 
-std::shared_ptr<const RegexMatches> RegexObject::Matches() const {
-  return result_ ? result_->matches : nullptr;
-}
+std::shared_ptr<const RegexMatches> RegexObject::Matches() const { return result_ ? result_->matches : nullptr; }
 
 int RegexObject::MatchCount() const { return result_ ? result_->matches->MatchCount() : 0; }
 

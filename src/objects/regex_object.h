@@ -55,8 +55,7 @@ class RegexMatches {
 // an invalid pattern, a search stopped by the match limit, or when *cancel turns true.
 // `errorMessage`, when given, receives the engine's complaint about an invalid pattern.
 std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subject,
-                                                RegexOptions options = {},
-                                                const std::atomic<bool>* cancel = nullptr,
+                                                RegexOptions options = {}, const std::atomic<bool>* cancel = nullptr,
                                                 QString* errorMessage = nullptr);
 
 // The program's regular-expression object over GBK texts. Copies share the result of the last search
@@ -67,8 +66,8 @@ class RegexObject {
 
   // Searches the subject; true when the pattern was accepted and ran (also when nothing matched).
   // With quoteSubstitution every "#引号" of the pattern stands for a double quote.
-  bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
-              bool multiLine = true, bool global = true, bool quoteSubstitution = false);
+  bool Search(std::string_view pattern, std::string_view subject, bool caseSensitive = false, bool multiLine = true,
+              bool global = true, bool quoteSubstitution = false);
   // The pattern in force (after quote substitution); empty before the first search.
   RuntimeText GetPattern() const { return pattern_; }
   // The subject of the last search with its matches replaced ($1..$99, $&, $`, $', $$); empty when

@@ -30,7 +30,8 @@ struct WriteResult {
   FileStamp stamp;
   bool ok() const { return error == 0; }
 };
-[[nodiscard]] WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes, bool ownerOnly = false);
+[[nodiscard]] WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes,
+                                                    bool ownerOnly = false);
 
 // nullopt when the file cannot be opened or is not a file; an empty file gives an empty buffer.
 // `stamp`, when given, receives the stamp of the bytes read; `error` the errno of a failure.

@@ -20,8 +20,7 @@ bool IsFolder(int folderFd, const dirent& entry, FolderLinks links) {
   const bool follow = links == FolderLinks::Follow;
   if (entry.d_type != DT_UNKNOWN && !(entry.d_type == DT_LNK && follow)) return false;
   struct stat info {};
-  return Files().FstatAt(folderFd, entry.d_name, &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISDIR(info.st_mode);
+  return Files().FstatAt(folderFd, entry.d_name, &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

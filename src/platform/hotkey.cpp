@@ -10,8 +10,7 @@ namespace {
 
 // Lock states a grab must cover: none, NumLock (Mod2 on every common layout), CapsLock, both.
 constexpr unsigned kLockStates[] = {0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2 | XCB_MOD_MASK_LOCK};
-constexpr unsigned kRelevantModifiers =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr unsigned kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -76,8 +75,8 @@ int GlobalHotkey::Register(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   std::vector<xcb_void_cookie_t> cookies;
   for (unsigned char keycode : keycodes) {
     for (unsigned lock : kLockStates) {
-      cookies.push_back(xcb_grab_key_checked(connection, 1, screen->root, static_cast<uint16_t>(mask | lock),
-                                             keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      cookies.push_back(xcb_grab_key_checked(connection, 1, screen->root, static_cast<uint16_t>(mask | lock), keycode,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
       sent.push_back({keycode, mask | lock});
     }
   }

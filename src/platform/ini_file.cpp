@@ -113,12 +113,12 @@ std::string ReadIniItem(const QString& path, std::string_view section, std::stri
   return value ? *value : std::string(fallback);
 }
 
-bool WriteIniItem(const QString& path, std::string_view section, std::string_view key,
-                  std::string_view value, bool ownerOnly) {
+bool WriteIniItem(const QString& path, std::string_view section, std::string_view key, std::string_view value,
+                  bool ownerOnly) {
   value = value.substr(0, value.find_first_of("\r\n"));
   std::optional<QByteArray> bytes = ReadWholeFile(path);
-  std::string_view content = bytes ? std::string_view(bytes->constData(), static_cast<size_t>(bytes->size()))
-                                   : std::string_view();
+  std::string_view content =
+      bytes ? std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())) : std::string_view();
   ParsedFile file = Parse(content);
   std::string item = std::string(key) + "=" + std::string(value);
 

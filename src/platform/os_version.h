@@ -11,8 +11,8 @@ struct OsVersionRecord {
   bool windows = false;  // false: another system, named by `productName`
   int major = 0;
   int minor = 0;
-  int build = 0;             // only the low 16 bits count
-  std::string servicePack;   // service-pack text of the version record
+  int build = 0;            // only the low 16 bits count
+  std::string servicePack;  // service-pack text of the version record
   uint32_t suiteMask = 0;
   int productType = 0;            // 1: workstation
   int processorArchitecture = 0;  // 0 x86, 5 ARM, 9 x64, 12 ARM64

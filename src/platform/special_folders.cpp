@@ -28,9 +28,7 @@ QString DesktopFolder() {
   return WithTrailingSlash(folder);
 }
 
-QString ProgramName() {
-  return programNameOverride.isEmpty() ? QStringLiteral("Kavelin") : programNameOverride;
-}
+QString ProgramName() { return programNameOverride.isEmpty() ? QStringLiteral("Kavelin") : programNameOverride; }
 
 void SetProgramNameForTesting(const QString& name) { programNameOverride = name; }
 

@@ -11,4 +11,5 @@ class QAction;
 void OnMenuItem(MainWindow& window, const QString& caption, std::function<void()> handler);
 
 // For the checkable items: `handler` gets the item and its tick, which has already flipped when it runs.
-void OnMenuItemTicked(MainWindow& window, const QString& caption, std::function<void(QAction* item, bool ticked)> handler);
+void OnMenuItemTicked(MainWindow& window, const QString& caption,
+                      std::function<void(QAction* item, bool ticked)> handler);

@@ -27,9 +27,8 @@ void WireAppearance(MainWindow& window) {
     OnMenuItem(window, QStringLiteral("主题%1").arg(index), [index] { ApplySkin(false, index, true); });
 
   // "界面"
-  OnMenuItem(window, QStringLiteral("透明度"), [main] {
-    OpenTransparencyWindow(main, main->backgroundWindow(), [main] { main->SaveCurrentNote(); });
-  });
+  OnMenuItem(window, QStringLiteral("透明度"),
+             [main] { OpenTransparencyWindow(main, main->backgroundWindow(), [main] { main->SaveCurrentNote(); }); });
   const std::pair<const char16_t*, ColourCommand> colourItems[] = {
       {u"列表文字", ColourCommand::ListText},
       {u"列表背景", ColourCommand::ListBackground},
@@ -38,14 +37,14 @@ void WireAppearance(MainWindow& window) {
   };
   for (const auto& [caption, command] : colourItems)
     OnMenuItem(window, QString::fromUtf16(caption),
-                [main, command] { RunColourCommand(command, main, main->editor(), main->noteList()); });
+               [main, command] { RunColourCommand(command, main, main->editor(), main->noteList()); });
   OnMenuItemTicked(window, QStringLiteral("背景窗口"), [main](QAction* item, bool shown) {
     SetBackgroundWindowShown(item, main->backgroundWindow(), shown);
     main->LayoutMainWindow();
     main->DockSideWindows();
   });
   OnMenuItemTicked(window, QStringLiteral("表头隐藏"),
-            [main](QAction* item, bool hidden) { SetHeaderHidden(item, main->noteList(), hidden); });
+                   [main](QAction* item, bool hidden) { SetHeaderHidden(item, main->noteList(), hidden); });
   OnMenuItemTicked(window, QStringLiteral("边框隐藏"),
-            [main](QAction* item, bool hidden) { SetBorderHidden(item, main->noteList(), hidden); });
+                   [main](QAction* item, bool hidden) { SetBorderHidden(item, main->noteList(), hidden); });
 }

@@ -4,7 +4,6 @@
 #include "program/menu_wiring.h"
 #include "notes/main_window.h"
 
-
 // "扩展" → "备份数据", "备份其他", "恢复数据".
 void WireBackup(MainWindow& window) {
   MainWindow* main = &window;

@@ -48,7 +48,8 @@ void WireCloud(MainWindow& window) {
     else
       UpdateCurrentNote(text, id, refresh);
   };
-  OnMenuItem(window, QStringLiteral("删除笔记"), [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
+  OnMenuItem(window, QStringLiteral("删除笔记"),
+             [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
 
   // "打开邮箱": one mailbox window, made on first use and shown again afterwards, so the signed-in
   // page stays.

@@ -35,8 +35,7 @@ void WireMusic(MainWindow& window) {
   // "下载 ... 完成" stays two seconds in part 1 of the status bar; a later download restarts the wait.
   holder->statusClear.setSingleShot(true);
   holder->statusClear.setInterval(2000);
-  QObject::connect(&holder->statusClear, &QTimer::timeout, &window,
-                   [&window] { window.statusPart(1)->clear(); });
+  QObject::connect(&holder->statusClear, &QTimer::timeout, &window, [&window] { window.statusPart(1)->clear(); });
 
   MusicControls controls;
   controls.setCaption = [&window](const QString& caption) { window.setWindowTitle(caption); };
@@ -68,7 +67,8 @@ void WireMusic(MainWindow& window) {
   OnMenuItem(window, QStringLiteral("快进20秒"), [player] { player->SkipForward(); });
   OnMenuItem(window, QStringLiteral("关闭播放"), [player] { player->StopPlayback(); });
   // The item is checkable: its tick has flipped already when the signal arrives.
-  OnMenuItemTicked(window, QStringLiteral("暂停播放"), [player](QAction*, bool paused) { player->PauseTicked(paused); });
+  OnMenuItemTicked(window, QStringLiteral("暂停播放"),
+                   [player](QAction*, bool paused) { player->PauseTicked(paused); });
   for (const QString& chart : MusicChartNames())
     OnMenuItem(window, chart, [player, chart] { player->SelectChart(chart); });
   OnMenuItem(window, QStringLiteral("下载当前"), [player] { player->DownloadCurrentSong(); });

@@ -20,7 +20,8 @@ QString MoveDataFolderAway(const QString& folder) {
   const TrashOutcome trashed = MoveToTrash(folder);
   if (trashed.moved) return QString();
   // No trash here (no data folder for it, another device): keep the data beside, under a new name.
-  const QString aside = SetAsideFolderName(folder, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  const QString aside =
+      SetAsideFolderName(folder, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
   if (QDir().rename(folder, aside)) return QString();
   return trashed.reason;
 }

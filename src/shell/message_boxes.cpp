@@ -18,48 +18,72 @@ QWidget* FirstVisibleTopLevelWindow() {
 
 QMessageBox::StandardButtons ButtonsOfStyle(int style) {
   switch (style & 0x0F) {
-    case 1: return QMessageBox::Ok | QMessageBox::Cancel;
-    case 2: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case 4: return QMessageBox::Yes | QMessageBox::No;
-    case 5: return QMessageBox::Retry | QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
+    case 1:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case 2:
+      return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case 3:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case 4:
+      return QMessageBox::Yes | QMessageBox::No;
+    case 5:
+      return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
   }
 }
 
 QMessageBox::Icon IconOfStyle(int style) {
   switch (style & 0xF0) {
-    case 0x10: return QMessageBox::Critical;
-    case 0x20: return QMessageBox::Question;
-    case 0x30: return QMessageBox::Warning;
-    case 0x40: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case 0x10:
+      return QMessageBox::Critical;
+    case 0x20:
+      return QMessageBox::Question;
+    case 0x30:
+      return QMessageBox::Warning;
+    case 0x40:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
 // The button that style bit 0x100 makes the default instead of the first: the safe answer of a question.
 QMessageBox::StandardButton SecondButtonOfStyle(int style) {
   switch (style & 0x0F) {
-    case 1: return QMessageBox::Cancel;
-    case 2: return QMessageBox::Retry;
+    case 1:
+      return QMessageBox::Cancel;
+    case 2:
+      return QMessageBox::Retry;
     case 3:
-    case 4: return QMessageBox::No;
-    case 5: return QMessageBox::Cancel;
-    default: return QMessageBox::NoButton;
+    case 4:
+      return QMessageBox::No;
+    case 5:
+      return QMessageBox::Cancel;
+    default:
+      return QMessageBox::NoButton;
   }
 }
 
 // Windows button codes minus 1.
 int ResultOfButton(int button) {
   switch (button) {
-    case QMessageBox::Ok: return 0;
-    case QMessageBox::Cancel: return 1;
-    case QMessageBox::Abort: return 2;
-    case QMessageBox::Retry: return 3;
-    case QMessageBox::Ignore: return 4;
-    case QMessageBox::Yes: return 5;
-    case QMessageBox::No: return 6;
-    default: return 1;
+    case QMessageBox::Ok:
+      return 0;
+    case QMessageBox::Cancel:
+      return 1;
+    case QMessageBox::Abort:
+      return 2;
+    case QMessageBox::Retry:
+      return 3;
+    case QMessageBox::Ignore:
+      return 4;
+    case QMessageBox::Yes:
+      return 5;
+    case QMessageBox::No:
+      return 6;
+    default:
+      return 1;
   }
 }
 

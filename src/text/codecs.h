@@ -30,8 +30,8 @@ RuntimeText Base64Encode(std::string_view bytes);
 // `skip` bytes from the front. Empty names mean "UTF-8" and "GBK"; "gb2312" is read as GBK and
 // "unicode" means UTF-16LE. No byte order mark is written. Bytes invalid in `from` and characters `to`
 // cannot hold each become one '?'. An unknown charset gives empty bytes.
-RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from = "UTF-8",
-                            std::string_view to = "GBK", int skip = 0);
+RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from = "UTF-8", std::string_view to = "GBK",
+                            int skip = 0);
 
 // The edges to Qt: widgets and file names travel as QString.
 // Unlike the RuntimeText conversions these keep zero bytes: the whole input is converted.

@@ -15,9 +15,7 @@ constexpr std::u16string_view kSpaceMembers =
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsOctal(char16_t c) { return c >= u'0' && c <= u'7'; }
-bool IsClassEscape(char16_t c) {
-  return c == u'd' || c == u'D' || c == u'w' || c == u'W' || c == u's' || c == u'S';
-}
+bool IsClassEscape(char16_t c) { return c == u'd' || c == u'D' || c == u'w' || c == u'W' || c == u's' || c == u'S'; }
 
 // Capturing groups of a pattern, counted the way the rewrite below walks it.
 int CountGroups(std::u16string_view p, bool& hasNames) {
@@ -127,8 +125,16 @@ std::u16string TranslateEcmaPattern(std::u16string_view p) {
         case u'v':
           out += u"\\x0b";
           break;
-        case u'd': case u'D': case u'w': case u'W': case u'f': case u'n': case u'r': case u't':
-        case u'x': case u'u':
+        case u'd':
+        case u'D':
+        case u'w':
+        case u'W':
+        case u'f':
+        case u'n':
+        case u'r':
+        case u't':
+        case u'x':
+        case u'u':
           out += u'\\';
           out += d;
           break;
@@ -208,7 +214,6 @@ std::u16string TranslateEcmaPattern(std::u16string_view p) {
   }
   return out;
 }
-
 
 namespace {
 

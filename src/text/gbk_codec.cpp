@@ -15,8 +15,9 @@ size_t OneByte(const char*, size_t) { return 1; }
 // A UTF-16LE surrogate pair is one character: one '?' for the pair, not two.
 size_t Utf16Character(const char* at, size_t left) {
   if (left >= 4) {
-    auto unit = [](const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(p[0]) |
-                                                                 (static_cast<unsigned char>(p[1]) << 8)); };
+    auto unit = [](const char* p) {
+      return static_cast<unsigned>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+    };
     if (unit(at) >= 0xD800 && unit(at) < 0xDC00 && unit(at + 2) >= 0xDC00 && unit(at + 2) < 0xE000) return 4;
   }
   return 2;
@@ -111,13 +112,9 @@ RuntimeText Utf16ToGbk(std::string_view utf16le) {
   return out;
 }
 
-RuntimeBytes GbkToUtf8(std::string_view gbk) {
-  return Recode("GBK", "UTF-8", UpToZero(gbk), OneByte, "?");
-}
+RuntimeBytes GbkToUtf8(std::string_view gbk) { return Recode("GBK", "UTF-8", UpToZero(gbk), OneByte, "?"); }
 
-RuntimeText Utf8ToGbk(std::string_view utf8) {
-  return Recode("UTF-8", "GBK", UpToZero(utf8), Utf8Character, "?");
-}
+RuntimeText Utf8ToGbk(std::string_view utf8) { return Recode("UTF-8", "GBK", UpToZero(utf8), Utf8Character, "?"); }
 
 QString GbkToQString(std::string_view gbk) { return GbkToQString(gbk, nullptr); }
 

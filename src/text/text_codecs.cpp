@@ -29,8 +29,7 @@ std::string IconvName(std::string_view name, std::string_view fallback) {
   if (name.empty()) return std::string(fallback);
   const std::string lower = Lower(name);
   // Pages labelled gb2312 routinely hold GBK characters; "unicode" is the stream object's UTF-16LE.
-  if (lower == "gb2312" || lower == "x-gbk" || lower == "cp936" || lower == "gbk" || lower == "x-cp936")
-    return "GBK";
+  if (lower == "gb2312" || lower == "x-gbk" || lower == "cp936" || lower == "gbk" || lower == "x-cp936") return "GBK";
   if (lower == "unicode" || lower == "utf-16") return "UTF-16LE";
   if (lower == "unicodefffe") return "UTF-16BE";
   return std::string(name);
@@ -114,10 +113,10 @@ RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from, std::
   if ((fromLower == "utf-16le" || fromLower == "utf16le") && bytes.substr(0, 2) == "\xFF\xFE") bytes.remove_prefix(2);
   std::string wide = Recode(fromName.c_str(), "UTF-32LE", bytes, UnitWidth(fromName), kWideQuestion);
   // The target's own question mark (two bytes in UTF-16, none where it has no form).
-  std::string question = Recode("UTF-32LE", toName.c_str(), kWideQuestion,
-                                [](const char*, size_t) -> size_t { return 4; }, "");
-  std::string out = Recode("UTF-32LE", toName.c_str(), wide, [](const char*, size_t) -> size_t { return 4; },
-                           question);
+  std::string question = Recode(
+      "UTF-32LE", toName.c_str(), kWideQuestion, [](const char*, size_t) -> size_t { return 4; }, "");
+  std::string out = Recode(
+      "UTF-32LE", toName.c_str(), wide, [](const char*, size_t) -> size_t { return 4; }, question);
   if (skip > 0) out.erase(0, std::min(out.size(), static_cast<size_t>(skip)));
   return out;
 }

@@ -32,17 +32,15 @@ QStringList SplitText(QStringView text, QStringView separator, EmptyPieces empty
 // The text before the separator. start 0 or positive: the separator is searched forward from that
 // position (1 when 0); negative: backward from position length - |start| + 1 (-1 = from the end).
 // A backward search finds the last occurrence that begins at or before its position. Not found: empty.
-RuntimeText TextLeftOf(std::string_view text, std::string_view separator, int start = 0,
-                       bool ignoreCase = false);
+RuntimeText TextLeftOf(std::string_view text, std::string_view separator, int start = 0, bool ignoreCase = false);
 // The text after the separator. start 0 or positive: searched backward from position
 // length - start + 1, so by default the last occurrence counts; negative: forward from |start|
 // (-1 = the first occurrence). Not found: empty.
-RuntimeText TextRightOf(std::string_view text, std::string_view separator, int start = 0,
-                        bool ignoreCase = false);
+RuntimeText TextRightOf(std::string_view text, std::string_view separator, int start = 0, bool ignoreCase = false);
 // The text between the first `before` found forward from start and the next `after`. In both markers
 // "#引号" stands for a double quote. Either marker missing: empty.
-RuntimeText TextBetween(std::string_view text, std::string_view before, std::string_view after,
-                        int start = 0, bool ignoreCase = false);
+RuntimeText TextBetween(std::string_view text, std::string_view before, std::string_view after, int start = 0,
+                        bool ignoreCase = false);
 
 // Every "#引号" replaced by one double quote (case respected, left to right).
 RuntimeText ReplaceQuoteMarker(std::string_view text);

@@ -76,14 +76,11 @@ TEST_F(Appearance, SkinIndexRules) {
     std::optional<int> given;
     int expected;
   } cases[] = {
-      {"13", true, {}, 1},      // cycling wraps from 13 to 1
-      {"5", true, {}, 6},
-      {"0", true, {}, 1},
-      {nullptr, true, {}, 1},   // missing reads as 0
-      {"abc", false, {}, 1},    // not a number reads as 0, out of range
-      {"12", false, 20, 1},     // a given index is used as it is, then bounded
-      {"12", false, 0, 1},
-      {"12", false, 7, 7},
+      {"13", true, {}, 1},                                                 // cycling wraps from 13 to 1
+      {"5", true, {}, 6},    {"0", true, {}, 1},  {nullptr, true, {}, 1},  // missing reads as 0
+      {"abc", false, {}, 1},                                               // not a number reads as 0, out of range
+      {"12", false, 20, 1},  // a given index is used as it is, then bounded
+      {"12", false, 0, 1},   {"12", false, 7, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "(missing)") << " next=" << c.next);
@@ -111,9 +108,10 @@ TEST_F(Appearance, StartupSkinDefaultsToNineAndBoundsStoredIndex) {
 TEST_F(Appearance, SkinsParseAndLookDifferent) {
   static QStringList problems;
   problems.clear();
-  QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type != QtDebugMsg && text.contains(QLatin1String("sheet"), Qt::CaseInsensitive)) problems.append(text);
-  });
+  QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && text.contains(QLatin1String("sheet"), Qt::CaseInsensitive)) problems.append(text);
+      });
 
   QSet<QRgb> menuBars, statusBars;
   QSet<QString> sheets;
@@ -150,7 +148,7 @@ TEST_F(Appearance, StoredOpacityRules) {
     int window;      // "窗口透明度" holding `stored`
     int background;  // "背景透明度" holding `stored`
   } cases[] = {
-      {nullptr, 225, 30}, {"", 225, 30},   {"4", 225, 30},    {"5", 225, 5},    {"9", 225, 9},
+      {nullptr, 225, 30}, {"", 225, 30},     {"4", 225, 30},    {"5", 225, 5},   {"9", 225, 9},
       {"10", 10, 10},     {"200", 200, 200}, {"300", 255, 255}, {"x1", 225, 30},
   };
   for (const Case& c : cases) {
@@ -225,9 +223,9 @@ TEST_F(Appearance, StoredHeaderAndBorder) {
     bool borderTicked;
     bool edgeDrawn;  // a border line at the list's left edge
   } cases[] = {
-      {"真", "3", true, false, true},    // a style set by hand is applied and unticks "边框隐藏"
+      {"真", "3", true, false, true},  // a style set by hand is applied and unticks "边框隐藏"
       {"假", "0", false, true, false},
-      {"1", "5", false, false, true},    // only "真" hides the header
+      {"1", "5", false, false, true},  // only "真" hides the header
       {"", "", false, true, false},
   };
   for (const Case& c : cases) {

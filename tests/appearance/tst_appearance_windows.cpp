@@ -122,8 +122,10 @@ class AppearanceWindows : public QObject {
     QTest::addColumn<int>("windowPosition");
     QTest::addColumn<int>("backgroundPosition");
     QTest::newRow("nothing stored") << QString() << QString() << 225 << 30;
-    QTest::newRow("too small") << "5" << "4" << 225 << 30;
-    QTest::newRow("stored") << "10" << "200" << 10 << 200;
+    QTest::newRow("too small") << "5"
+                               << "4" << 225 << 30;
+    QTest::newRow("stored") << "10"
+                            << "200" << 10 << 200;
   }
 
   void windowSliderPreviewsMainWindowAndItself() {

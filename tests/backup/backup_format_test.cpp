@@ -60,8 +60,8 @@ TEST(Rc4, BothEnginesAgreeOnKeysOfEveryLength) {
   std::string longKey;
   for (int i = 0; i < 300; ++i) longKey += static_cast<char>(i * 31 + 5);
   // Empty means one zero byte; past 256 bytes the key schedule never reaches the rest.
-  const std::vector<std::string> keys = {"", std::string(1, '\0'), "k", std::string(kBackupKey),
-                                         longKey.substr(0, 255), longKey.substr(0, 256), longKey};
+  const std::vector<std::string> keys = {
+      "", std::string(1, '\0'), "k", std::string(kBackupKey), longKey.substr(0, 255), longKey.substr(0, 256), longKey};
   for (const std::string& key : keys)
     EXPECT_EQ(Transform(plain, key, Rc4::Engine::kFastest), Transform(plain, key, Rc4::Engine::kOwnLoop))
         << "key of " << key.size() << " bytes";
@@ -117,7 +117,8 @@ TEST(BackupStreamTokenizer, FindsEverySeparatorWhereverTheChunksAreCut) {
       {"/a" + ns + "x" + rs, "/a<N>x<R>"},
       {rs + rs + ns + ns, "<R><R><N><N>"},
       // Near misses and cut-off separators are plain data.
-      {"&&12#tevo#z&" + ns.substr(0, 14) + "q" + rs.substr(0, 15), "&&12#tevo#z&" + ns.substr(0, 14) + "q" + rs.substr(0, 15)},
+      {"&&12#tevo#z&" + ns.substr(0, 14) + "q" + rs.substr(0, 15),
+       "&&12#tevo#z&" + ns.substr(0, 14) + "q" + rs.substr(0, 15)},
       {"&" + ns + "&" + rs + "&", "&<N>&<R>&"},
       {"&12#tevo#zh" + ns, "&12#tevo#zh<N>"},
       {"", ""},

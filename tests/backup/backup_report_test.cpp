@@ -7,9 +7,14 @@ namespace {
 
 TEST(BackupSizeText, PicksTheUnitThatKeepsTheNumberSmall) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {0, "0 字节"},         {1023, "1023 字节"},           {1024, "1.0 KB"},
-      {1536, "1.5 KB"},      {12900000, "12.3 MB"},         {std::uint64_t{3} << 30, "3.0 GB"},
-      {std::uint64_t{5} << 40, "5.0 TB"}, {std::uint64_t{1} << 52, "4096.0 TB"},
+      {0, "0 字节"},
+      {1023, "1023 字节"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {12900000, "12.3 MB"},
+      {std::uint64_t{3} << 30, "3.0 GB"},
+      {std::uint64_t{5} << 40, "5.0 TB"},
+      {std::uint64_t{1} << 52, "4096.0 TB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(BackupSizeText(bytes), QString::fromUtf8(text)) << bytes;
 }
@@ -33,7 +38,8 @@ TEST(BackupOutcomeMessage, TellsWhereTheBackupWentOrWhatFailedAndWhy) {
 
   BackupOutcome failed;
   failed.failures = {{"/desk/", BackupWriteFailure::Step::Create, EACCES}};
-  EXPECT_EQ(BackupOutcomeMessage(failed), "备份失败，没有写成任何备份文件。\n\n无法写入：\n/desk/：无法在此创建文件（没有权限）");
+  EXPECT_EQ(BackupOutcomeMessage(failed),
+            "备份失败，没有写成任何备份文件。\n\n无法写入：\n/desk/：无法在此创建文件（没有权限）");
 
   BackupOutcome cancelled = done;
   cancelled.cancelled = true;

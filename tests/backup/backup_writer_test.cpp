@@ -91,10 +91,11 @@ TEST(PackBackupStream, WhatCannotBeReadIsReportedAndNeverPackedEmpty) {
   ASSERT_EQ(::symlink((root + "real").c_str(), (root + "real-link").c_str()), 0);
 
   std::string plain;
-  BackupStreamResult result = PackBackupStream(ListBackupFiles(dir.path()), {}, [&](const char* data, std::size_t size) {
-    plain.append(data, size);
-    return true;
-  });
+  BackupStreamResult result =
+      PackBackupStream(ListBackupFiles(dir.path()), {}, [&](const char* data, std::size_t size) {
+        plain.append(data, size);
+        return true;
+      });
   ::close(socketFd);
   EXPECT_TRUE(result.complete);
   EXPECT_EQ(result.packed, 3u);
@@ -107,9 +108,9 @@ TEST(PackBackupStream, WhatCannotBeReadIsReportedAndNeverPackedEmpty) {
     Kind kind;
     int error;
   };
-  const Expected expected[] = {{"dangling", Kind::CannotOpen, ENOENT},  {"fifo", Kind::NotRegularFile, 0},
-                               {"folder-link", Kind::LinkToFolder, 0},  {"loop-a", Kind::CannotOpen, ELOOP},
-                               {"loop-b", Kind::CannotOpen, ELOOP},     {"socket", Kind::CannotOpen, ENXIO}};
+  const Expected expected[] = {{"dangling", Kind::CannotOpen, ENOENT}, {"fifo", Kind::NotRegularFile, 0},
+                               {"folder-link", Kind::LinkToFolder, 0}, {"loop-a", Kind::CannotOpen, ELOOP},
+                               {"loop-b", Kind::CannotOpen, ELOOP},    {"socket", Kind::CannotOpen, ENXIO}};
   ASSERT_EQ(result.problems.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].name);
@@ -147,7 +148,8 @@ TEST(PackBackupStream, ReportsProgressAfterEveryFile) {
   std::vector<BackupProgress> seen;
   BackupStreamControl control;
   control.progress = [&](const BackupProgress& progress) { seen.push_back(progress); };
-  PackBackupStream(ListBackupFiles(dir.path()), {}, [](const char*, std::size_t) { return true; }, control);
+  PackBackupStream(
+      ListBackupFiles(dir.path()), {}, [](const char*, std::size_t) { return true; }, control);
   ASSERT_GE(seen.size(), 4u);  // the start, within the large file, and after each of the three
   EXPECT_EQ(seen.front().filesDone, 0u);
   for (std::size_t i = 1; i < seen.size(); ++i) {
@@ -204,7 +206,8 @@ TEST(WriteBackupStream, StopsWhenTheOutputRefusesOrOnCancel) {
   EXPECT_FALSE(WriteBackupStream(list, {}, [&](const char*, std::size_t) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);
   std::atomic<bool> cancel{true};
-  EXPECT_FALSE(WriteBackupStream(list, {}, [](const char*, std::size_t) { return true; }, &cancel));
+  EXPECT_FALSE(WriteBackupStream(
+      list, {}, [](const char*, std::size_t) { return true; }, &cancel));
 }
 
 class BackupCommands : public ::testing::Test {
@@ -330,7 +333,8 @@ TEST_F(BackupCommands, DataBackupWritesTwoEqualFilesAndLeavesEarlierDataBackupsO
   std::string root = Utf8(ProgramDataFolder());
   std::string backups = root + QStringToGbk("备份文件/");
   std::string expected = Record(root + "Kavelin.ini", "[morvek]\r\n") + Record(root + "elsewhere.ybf", "elsewhere") +
-                         Record(backups + "kept.ybfs", "folder backup") + Record(backups + "nested/deeper.ybf", "deeper");
+                         Record(backups + "kept.ybfs", "folder backup") +
+                         Record(backups + "nested/deeper.ybf", "deeper");
   EXPECT_EQ(Plain(ToStd(inFolder)), expected);
   // The data folder holds the mail session: its backups are for their owner's eyes only.
   EXPECT_EQ(QFileInfo(BackupFolder() + name).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
@@ -391,8 +395,7 @@ TEST_F(BackupCommands, AWriteThatFailsPartWayLeavesNoFileBehind) {
   EXPECT_EQ(outcome.failures[0].step, BackupWriteFailure::Step::Write);
   EXPECT_EQ(outcome.failures[0].error, EFBIG);
   // Neither a cut backup under a backup's name nor its temporary is left; the earlier one is whole.
-  EXPECT_EQ(QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden),
-            QStringList{"2021年7月29日18时5分3秒.ybfs"});
+  EXPECT_EQ(QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"2021年7月29日18时5分3秒.ybfs"});
   EXPECT_EQ(ReadFileForTest(DesktopFolder() + "2021年7月29日18时5分3秒.ybfs"), "an earlier backup");
 }
 
@@ -401,10 +404,13 @@ TEST_F(BackupCommands, ACancelledBackupLeavesNothing) {
   WriteFileForTest(dir.filePath("a.txt"), "x");
   std::atomic<bool> cancel{false};
   // Cancelled while the time is asked for, the last moment before the file would be named.
-  BackupOutcome outcome = MakeFolderBackup(dir.path(), [&cancel] {
-    cancel = true;
-    return FixedTime();
-  }, BackupStreamControl{&cancel, {}});
+  BackupOutcome outcome = MakeFolderBackup(
+      dir.path(),
+      [&cancel] {
+        cancel = true;
+        return FixedTime();
+      },
+      BackupStreamControl{&cancel, {}});
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_TRUE(outcome.written.isEmpty());
   EXPECT_TRUE(QDir(DesktopFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());

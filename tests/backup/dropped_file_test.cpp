@@ -146,8 +146,8 @@ TEST_F(DroppedFile, DeclinedForeignAndDamagedBackupsWriteNothing) {
   EXPECT_TRUE(messages_[1].text.startsWith("无法读取备份文件")) << messages_[1].text.toStdString();
 
   // Cut short: the whole records are written, and the message warns.
-  std::string cut = Rc4Transform(Record(Utf8(tree.filePath("a.txt")), "x") + Record(Utf8(tree.filePath("b.txt")), "partial"),
-                                 kBackupKey);
+  std::string cut = Rc4Transform(
+      Record(Utf8(tree.filePath("a.txt")), "x") + Record(Utf8(tree.filePath("b.txt")), "partial"), kBackupKey);
   cut.resize(cut.size() - 4);
   HandleAndWait(Drop("cut.ybfs", QByteArray::fromStdString(cut)));
   EXPECT_TRUE(confirmations_.back().truncated);
@@ -194,9 +194,9 @@ TEST_F(DroppedFile, DataBackupWithRecordsOutsideTheDataFolderIsSuspicious) {
 TEST_F(DroppedFile, WindowsBackupsAreMappedHere) {
   // A data backup made on Windows lands in this data root, its settings naming this machine's files.
   const QString winData = "C:\\Users\\u\\Documents\\morvek\\soft\\Kavelin\\";
-  std::string plain =
-      Record(QStringToGbk(winData + "Kavelin.ini"), QStringToGbk("[morvek]\r\n临时记录=" + winData + "本地笔记\\a.txt\r\n")) +
-      Record(QStringToGbk(winData + "本地笔记\\a.txt"), "note");
+  std::string plain = Record(QStringToGbk(winData + "Kavelin.ini"),
+                             QStringToGbk("[morvek]\r\n临时记录=" + winData + "本地笔记\\a.txt\r\n")) +
+                      Record(QStringToGbk(winData + "本地笔记\\a.txt"), "note");
   HandleAndWait(Drop("windows.ybf", QByteArray::fromStdString(Rc4Transform(plain, kBackupKey))));
   EXPECT_EQ(plans_.at(0).windowsDataRoot, 2u);
   EXPECT_TRUE(confirmations_.at(0).suggestedFolder.isEmpty());
@@ -207,7 +207,8 @@ TEST_F(DroppedFile, WindowsBackupsAreMappedHere) {
   // Other Windows paths go below the folder the confirmation offers.
   ResetDroppedFileStateForTesting();
   answer_.toFolder = home_.path() + "/from-windows";
-  HandleAndWait(Drop("other.ybfs", QByteArray::fromStdString(Rc4Transform(Record("D:\\docs\\x.txt", "x"), kBackupKey))));
+  HandleAndWait(
+      Drop("other.ybfs", QByteArray::fromStdString(Rc4Transform(Record("D:\\docs\\x.txt", "x"), kBackupKey))));
   EXPECT_EQ(confirmations_.at(1).suggestedFolder, home_.path() + "/Windows备份");
   EXPECT_EQ(ReadFileForTest(home_.path() + "/from-windows/D/docs/x.txt"), "x");
 }

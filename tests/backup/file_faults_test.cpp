@@ -20,9 +20,7 @@ namespace {
 QDateTime FixedTime() { return QDateTime(QDate(2021, 7, 29), QTime(18, 5, 3)); }
 const QString kBackupName = QStringLiteral("2021年7月29日18时5分3秒.ybfs");
 
-QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList FilesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -80,7 +78,8 @@ TEST_F(FileFaults, BackupWithEveryReadAndWriteInterruptedIsByteExact) {
   }
   EXPECT_TRUE(outcome.failures.empty());
   ASSERT_EQ(outcome.written.size(), 2);
-  for (const QString& path : outcome.written) EXPECT_EQ(ReadFileForTest(path).toStdString(), expected) << path.toStdString();
+  for (const QString& path : outcome.written)
+    EXPECT_EQ(ReadFileForTest(path).toStdString(), expected) << path.toStdString();
 }
 
 TEST_F(FileFaults, RestoreOntoADiskThatFillsUpKeepsWhatWasWrittenWholeAndTellsTheFailure) {
@@ -96,7 +95,8 @@ TEST_F(FileFaults, RestoreOntoADiskThatFillsUpKeepsWhatWasWrittenWholeAndTellsTh
   }
   EXPECT_EQ(report.written, 2u);
   EXPECT_EQ(report.failed, 2u);
-  EXPECT_EQ(report.failedPaths, (std::vector<std::string>{Native(tree_.filePath("c.bin")), Native(tree_.filePath("d.txt"))}));
+  EXPECT_EQ(report.failedPaths,
+            (std::vector<std::string>{Native(tree_.filePath("c.bin")), Native(tree_.filePath("d.txt"))}));
   EXPECT_EQ(ReadFileForTest(tree_.filePath("a.txt")), "first");
   EXPECT_EQ(ReadFileForTest(tree_.filePath("b.txt")), "second");
   // The files that did not fit keep what they held: no cut file under their names.
@@ -124,7 +124,8 @@ TEST_F(FileFaults, RestoreWithEveryReadAndWriteInterruptedIsByteExact) {
   EXPECT_FALSE(report.unreadable);
   EXPECT_EQ(report.written, 4u);
   EXPECT_EQ(report.failed, 0u);
-  for (const auto& [name, bytes] : originals_) EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
+  for (const auto& [name, bytes] : originals_)
+    EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
   EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
 }
 

@@ -35,16 +35,17 @@ TEST(ParseHttpDate, ReadsTheThreeHttpFormsAndNothingElse) {
 
 TEST(NetworkTime, FieldsAreClampedThenShiftedEightHours) {
   const std::vector<std::pair<HttpDateFields, QString>> cases = {
-      {{}, "100年1月1日8时"},  // a failed request
+      {{}, "100年1月1日8时"},                      // a failed request
       {{2021, 7, 29, 16, 0, 0}, "2021年7月30日"},  // exactly midnight after the shift: the date alone
       {{2021, 7, 29, 10, 5, 3}, "2021年7月29日18时5分3秒"},
       {{2021, 2, 31, 25, 61, 99}, "2021年3月1日7时59分59秒"},  // 28 Feb 23:59:59 + 8 h
-      {{2024, 2, 30, 0, 0, 0}, "2024年2月29日8时"},  // leap year
+      {{2024, 2, 30, 0, 0, 0}, "2024年2月29日8时"},            // leap year
       {{2021, 12, 31, 20, 0, 0}, "2022年1月1日4时"},
       {{50, 0, 0, -3, -1, -1}, "100年1月1日8时"},
       {{12000, 13, 40, 12, 0, 0}, "9999年12月31日20时"},
   };
-  for (const auto& [fields, text] : cases) EXPECT_EQ(BackupTimeText(NetworkTimeFromFields(fields)), text) << Fields(fields);
+  for (const auto& [fields, text] : cases)
+    EXPECT_EQ(BackupTimeText(NetworkTimeFromFields(fields)), text) << Fields(fields);
 }
 
 TEST(NetworkTime, DefaultServerComesFromTheEnvironment) {
@@ -71,15 +72,15 @@ TEST(FetchNetworkTime, ReadsTheDateHeaderOfAHeadRequest) {
 
 TEST(FetchNetworkTime, FailuresGiveTheFallbackTime) {
   LocalHttpServer noDate([](const TestHttpRequest&) { return TestHttpResponse::Text(""); });
-  LocalHttpServer badDate([](const TestHttpRequest&) {
-    return TestHttpResponse::Text("").Header("Date", "not a date");
-  });
+  LocalHttpServer badDate(
+      [](const TestHttpRequest&) { return TestHttpResponse::Text("").Header("Date", "not a date"); });
   int closedPort = 0;
   {
     LocalHttpServer gone;
     closedPort = gone.port();
   }
-  for (const std::string& url : {noDate.Url("/"), badDate.Url("/"), "http://127.0.0.1:" + std::to_string(closedPort) + "/"})
+  for (const std::string& url :
+       {noDate.Url("/"), badDate.Url("/"), "http://127.0.0.1:" + std::to_string(closedPort) + "/"})
     EXPECT_EQ(BackupTimeText(FetchNetworkTime(QString::fromStdString(url))), "100年1月1日8时") << url;
 }
 

@@ -103,8 +103,8 @@ TEST(RestorablePath, OnlyAbsolutePathsWithoutParentStepsAreWritten) {
 
 TEST_F(Restore, RecordsWithRelativeOrParentPathsAreSkipped) {
   QDir::setCurrent(dir_.path());
-  std::string plain = Record("relative.txt", "r") + Record(Path("sub") + "/../escaped.txt", "e") +
-                      Record(Path("good.txt"), "g");
+  std::string plain =
+      Record("relative.txt", "r") + Record(Path("sub") + "/../escaped.txt", "e") + Record(Path("good.txt"), "g");
   RestoreReport report = RestorePlain(plain);
   EXPECT_EQ(report.written, 1u);
   EXPECT_EQ(report.skipped, 2u);
@@ -155,7 +155,8 @@ TEST_F(Restore, AFailedRecordDoesNotStopTheOthersAndOrderIsKept) {
   EXPECT_EQ(report.failed, 3u);
   std::vector<std::string> failed = report.failedPaths;
   std::sort(failed.begin(), failed.end());
-  EXPECT_EQ(failed, (std::vector<std::string>{Path("blocker") + "/inside.txt", Path("folder-at-target"), Path("x") + "/y"}));
+  EXPECT_EQ(failed,
+            (std::vector<std::string>{Path("blocker") + "/inside.txt", Path("folder-at-target"), Path("x") + "/y"}));
   EXPECT_EQ(Read("twice"), "second");
   EXPECT_EQ(Read("x"), "file");
   EXPECT_EQ(Read("after"), "ok");
@@ -240,8 +241,8 @@ TEST_F(Restore, ForeignAndEmptyFilesAreToldApart) {
       {"random bytes", random, true},
       {"another key", otherKey, true},
       {"empty file", "", false},
-      {"only record separators", Rc4Transform(std::string(kRecordSeparator) + std::string(kRecordSeparator), kBackupKey),
-       true},
+      {"only record separators",
+       Rc4Transform(std::string(kRecordSeparator) + std::string(kRecordSeparator), kBackupKey), true},
       {"a backup of empty files", Rc4Transform(Record(Path("e1"), "") + Record(Path("e2"), ""), kBackupKey), false},
   };
   for (const Case& c : cases) {
@@ -284,7 +285,7 @@ TEST_F(Restore, LinksInTheWayAreNeverFollowed) {
 TEST_F(Restore, ReplacedFilesLoseSetIdBitsAndPrivateFilesAreOwnerOnly) {
   WriteFileForTest(dir_.filePath("tool"), "old");
   ASSERT_TRUE(QFile::setPermissions(dir_.filePath("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                              QFile::ReadGroup | QFile::ExeGroup));
+                                                               QFile::ReadGroup | QFile::ExeGroup));
   ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("tool")).constData(), 06750), 0);
   WriteFileForTest(dir_.filePath("data/Kavelin.ini"), "old");
   ASSERT_EQ(::chmod(QFile::encodeName(dir_.filePath("data/Kavelin.ini")).constData(), 0644), 0);

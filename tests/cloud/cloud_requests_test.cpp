@@ -60,8 +60,10 @@ TEST_F(CloudRequests, UploadPostsTheNoteFormWithoutANoteId) {
   const TestHttpRequest& r = posts[0];
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.query, "sid=S");
-  EXPECT_EQ(r.body, "sid=S&editormode=0&subject=&content__html=%61%62+%63<div></div>&catid=1&actiontype=send"
-                    "&contenttext=" + kFixedText + kTail);
+  EXPECT_EQ(r.body,
+            "sid=S&editormode=0&subject=&content__html=%61%62+%63<div></div>&catid=1&actiontype=send"
+            "&contenttext=" +
+                kFixedText + kTail);
   EXPECT_EQ(r.header("User-Agent"),
             "Mozilla/5.0 (Windows NT 6.1; WOgW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/47.0.2526.80 "
             "Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400");
@@ -82,10 +84,14 @@ TEST_F(CloudRequests, UpdateAddsTheSelectedIdAfterTheFixedTextField) {
   UpdateCurrentNote(QStringLiteral("x"), QString(), refresh_);  // no row selected: sent anyway
   std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
   ASSERT_EQ(posts.size(), 2u);
-  EXPECT_EQ(posts[0].body, "sid=S&editormode=0&subject=&content__html=%D0%C2%0D%0A%C4%DA%C8%DD<div></div>&catid=1"
-                           "&actiontype=send&contenttext=" + kFixedText + "&noteid=_X1" + kTail);
-  EXPECT_EQ(posts[1].body, "sid=S&editormode=0&subject=&content__html=%78<div></div>&catid=1&actiontype=send"
-                           "&contenttext=" + kFixedText + "&noteid=_" + kTail);
+  EXPECT_EQ(posts[0].body,
+            "sid=S&editormode=0&subject=&content__html=%D0%C2%0D%0A%C4%DA%C8%DD<div></div>&catid=1"
+            "&actiontype=send&contenttext=" +
+                kFixedText + "&noteid=_X1" + kTail);
+  EXPECT_EQ(posts[1].body,
+            "sid=S&editormode=0&subject=&content__html=%78<div></div>&catid=1&actiontype=send"
+            "&contenttext=" +
+                kFixedText + "&noteid=_" + kTail);
   EXPECT_EQ(refreshes_, 2);
   ASSERT_EQ(service_.notes().size(), 1u);
   EXPECT_EQ(service_.notes()[0].text, QStringLiteral("新\r\n内容"));
@@ -150,7 +156,9 @@ class CloudRefresh : public CloudRequests {
  protected:
   CloudRefresh() { list_.setColumnCount(4); }
   void AddLocalRow() { list_.addTopLevelItem(new QTreeWidgetItem(QStringList{"", "local.txt"})); }
-  bool WaitIdle() { return WaitUntil([&] { return refresher_.pending() == 0; }); }
+  bool WaitIdle() {
+    return WaitUntil([&] { return refresher_.pending() == 0; });
+  }
 
   QTreeWidget list_;
   bool cloudMode_ = true;

@@ -20,7 +20,8 @@ namespace cloudtest {
 // Points the cloud host at `url` for the lifetime of the object.
 class CloudUrl {
  public:
-  explicit CloudUrl(const std::string& url) : old_(qgetenv("KAVELIN_CLOUD_URL")), had_(qEnvironmentVariableIsSet("KAVELIN_CLOUD_URL")) {
+  explicit CloudUrl(const std::string& url)
+      : old_(qgetenv("KAVELIN_CLOUD_URL")), had_(qEnvironmentVariableIsSet("KAVELIN_CLOUD_URL")) {
     qputenv("KAVELIN_CLOUD_URL", QByteArray::fromStdString(url));
   }
   ~CloudUrl() {

@@ -22,8 +22,7 @@ QByteArray SilentWav(int seconds) {
   out.writeRawData("RIFF", 4);
   out << quint32(36 + dataBytes);
   out.writeRawData("WAVEfmt ", 8);
-  out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
-      << quint16(16);
+  out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
   out.writeRawData("data", 4);
   out << dataBytes;
   wav.append(QByteArray(static_cast<int>(dataBytes), '\0'));

@@ -117,7 +117,7 @@ class MusicPlayerTest : public ::testing::Test {
 
 TEST(MusicTextsTest, ElapsedTimeText) {
   const std::pair<qint64, const char*> cases[] = {
-      {0, "00:00"}, {5, "00:05"}, {59, "00:59"}, {60, "1:00"}, {61, "1:01"},
+      {0, "00:00"}, {5, "00:05"},   {59, "00:59"},   {60, "1:00"},  {61, "1:01"},
       {65, "1:05"}, {600, "10:00"}, {3600, "60:00"}, {-1, "00:00"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(ElapsedTimeText(seconds), QString(text)) << seconds;
@@ -130,13 +130,8 @@ TEST(MusicTextsTest, Captions) {
 
 TEST(MusicTextsTest, FormDecode) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a+b", "a b"},
-      {"%41%62", "Ab"},
-      {"%e4%B8%ad", "\xE4\xB8\xAD"},
-      {"100%", "100%"},
-      {"%zz%", "%zz%"},
-      {"50%+", "50% "},
-      {std::string("ab\0cd", 5), "ab"},
+      {"a+b", "a b"},   {"%41%62", "Ab"}, {"%e4%B8%ad", "\xE4\xB8\xAD"},    {"100%", "100%"},
+      {"%zz%", "%zz%"}, {"50%+", "50% "}, {std::string("ab\0cd", 5), "ab"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(FormDecode(in), out) << in;
 }
@@ -183,8 +178,9 @@ TEST_F(MusicPlayerTest, ChosenChartIsTickedAndAskedFor) {
 
 TEST_F(MusicPlayerTest, AnswerIsFormDecodedBeforeThePattern) {
   // "+" and escapes everywhere, the song address included; the name is UTF-8 on the wire.
-  SetAnswer("%7B%22code%22%3A1%2C%22data%22%3A%7B%22name%22%3A%22Blue+Sky+%E6%99%B4%E5%A4%A9%22%2C"
-            "%22url%22%3A%22http%3A%2F%2F127.0.0.1%2Fa+b.mp3%22%2C%22picurl%22%3A%22c%22%2C%7D%7D");
+  SetAnswer(
+      "%7B%22code%22%3A1%2C%22data%22%3A%7B%22name%22%3A%22Blue+Sky+%E6%99%B4%E5%A4%A9%22%2C"
+      "%22url%22%3A%22http%3A%2F%2F127.0.0.1%2Fa+b.mp3%22%2C%22picurl%22%3A%22c%22%2C%7D%7D");
   ASSERT_TRUE(player_->PlayRandomSong());
   EXPECT_EQ(GbkToQString(player_->songName()), QStringLiteral("Blue Sky 晴天"));
   EXPECT_EQ(player_->songAddress(), "http://127.0.0.1/a b.mp3");
@@ -311,7 +307,7 @@ TEST_F(MusicPlayerTest, SkipAndStop) {
   player_->StopPlayback();
   EXPECT_EQ(media_.stops, 1);
   EXPECT_EQ(window_.captions.last(), IdleCaption());
-  EXPECT_TRUE(window_.timerIntervals.empty());  // the timer keeps running
+  EXPECT_TRUE(window_.timerIntervals.empty());   // the timer keeps running
   EXPECT_EQ(player_->songName(), "first song");  // "下载当前" still means this song
 }
 

@@ -20,7 +20,8 @@ Lines WholeTextMatches(const std::string& pattern, const std::string& input, con
   if (!matches) return {{"no result"}};
   for (int i = 1; i <= matches->MatchCount(); ++i) {
     lines.emplace_back();
-    for (int g = 0; g <= matches->GroupCount(); ++g) lines.back().push_back(matches->GroupView(i, g).toUtf8().toStdString());
+    for (int g = 0; g <= matches->GroupCount(); ++g)
+      lines.back().push_back(matches->GroupView(i, g).toUtf8().toStdString());
   }
   return lines;
 }
@@ -52,25 +53,28 @@ TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
   } cases[] = {
       {"id(\\d+)", "id1;id22;\nid333;idx;id4444", "g"},
       {"(a)(b)?", "ab a ab", "g"},
-      {"a*", "baaab", "g"},                                 // empty matches between the others
-      {"", "中a\xF0\x9F\x98\x80", "g"},                     // empty matches step whole characters
+      {"a*", "baaab", "g"},              // empty matches between the others
+      {"", "中a\xF0\x9F\x98\x80", "g"},  // empty matches step whole characters
       {"^\\w+$", "one\r\ntwo\rthree\nfour", "gm"},
-      {"^\\w+$", "one\ntwo", "g"},                          // without multi-line: no line matches
-      {"^.", "ab\ncd", "g"},                                // ^ only at the very start of the text
+      {"^\\w+$", "one\ntwo", "g"},  // without multi-line: no line matches
+      {"^.", "ab\ncd", "g"},        // ^ only at the very start of the text
       {"\\w+$", "ab\ncd", "g"},
       {"\\bis\\b", "this is his island is", "g"},
       {"(?<=\\$)\\d+(?=!)", "a$12! $345 $6!", "g"},
-      {"<.*?>", "<a><bb>\n<ccc>", "g"},                     // lazy, and the dot stops at a line break
+      {"<.*?>", "<a><bb>\n<ccc>", "g"},  // lazy, and the dot stops at a line break
       {"中.", "中文中国中", "g"},
-      {"[^a]", "a中\xF0\x9F\x98\x80" "b", "g"},                 // a class takes a whole character
+      {"[^a]",
+       "a中\xF0\x9F\x98\x80"
+       "b",
+       "g"},  // a class takes a whole character
       {"ABC", "abc ABC aBc", "gi"},
-      {"é+", "ÉéE", "gi"},                                  // caseless beyond ASCII
-      {"\\s+", "a \t\xE3\x80\x80 b", "g"},                   // \s holds U+3000
+      {"é+", "ÉéE", "gi"},                  // caseless beyond ASCII
+      {"\\s+", "a \t\xE3\x80\x80 b", "g"},  // \s holds U+3000
       {"(\\w)\\1", "aabbcd", "g"},
       {"\\u4e2d|\\x41", "A中", "g"},
       {"[^]", "x\ny", "g"},
-      {".", "\xEF\xBB\xBFx\x80y\xE4\xB8", "g"},              // byte order mark dropped, bad bytes U+FFFD
-      {"\\d+", "no 12 yes 34", ""},                         // global off: the first only
+      {".", "\xEF\xBB\xBFx\x80y\xE4\xB8", "g"},  // byte order mark dropped, bad bytes U+FFFD
+      {"\\d+", "no 12 yes 34", ""},              // global off: the first only
       {"z", "abc", "g"},
       // Wildcards on non-ASCII text: whole characters, whichever way the engine steps.
       {"<(.*?)>", "<中文><\xF0\x9F\x98\x80>", "g"},
@@ -83,13 +87,13 @@ TEST(RegexStreamSearch, WindowsGiveTheWholeTextsMatches) {
       {".+?\\B", "中文ab", "g"},
       {"(.+?)x?", "中文", "g"},
       {"(?:.*?|b)c", "中c", "g"},
-      {"k", "K\xE2\x84\xAA", "gi"},                     // ASCII letters fold to ASCII only, as before
+      {"k", "K\xE2\x84\xAA", "gi"},  // ASCII letters fold to ASCII only, as before
       // Patterns kept within a line, over many short lines.
       {"a.*?b", "a1\nb a2b\r\naab\na", "g"},
       {"(?<=x)y|z$", "x\ny xy\r\nz\nz", "gm"},
       {"\\w+", "ab\ncd\r\n\nef", "g"},
       {"x*", "\nx\n\nxx", "g"},
-      {"a\\s+b|[^z]{4}", "a\n\r\nb\nc\nd", "g"},                 // matches across line breaks
+      {"a\\s+b|[^z]{4}", "a\n\r\nb\nc\nd", "g"},  // matches across line breaks
   };
   for (const Case& c : cases) {
     RegexStreamOptions options;
@@ -111,22 +115,16 @@ TEST(RegexStreamSearch, BytewiseOnlyWhereItMatchesAlike) {
     const char* pattern;
     bool bytewise;
   } cases[] = {
-      {"id(\\d+)", true},
-      {"<b>(.*?)</b>", true},
-      {"(.*)\\.txt$", true},
-      {"[^<]+<", true},
-      {"\\W*,", true},
-      {".*$", true},
-      {"a.", false},            // a lone wildcard
-      {".+?", false},           // nothing after it
-      {"(.+?)x?", false},       // an optional guard
-      {"(.*?|b)c", false},      // an alternative after it
-      {".*?\\b", false},      // a word boundary can fall inside a character
-      {".{2}x", false},         // counted
-      {"[\\W]+x", false},     // a class not read here
-      {"\\u00e9", false},     // names a character beyond ASCII
-      {"é+", false},
-      {"(?s).+x", false},       // option settings
+      {"id(\\d+)", true},  {"<b>(.*?)</b>", true}, {"(.*)\\.txt$", true}, {"[^<]+<", true},
+      {"\\W*,", true},     {".*$", true},          {"a.", false},  // a lone wildcard
+      {".+?", false},                                              // nothing after it
+      {"(.+?)x?", false},                                          // an optional guard
+      {"(.*?|b)c", false},                                         // an alternative after it
+      {".*?\\b", false},                                           // a word boundary can fall inside a character
+      {".{2}x", false},                                            // counted
+      {"[\\W]+x", false},                                          // a class not read here
+      {"\\u00e9", false},                                          // names a character beyond ASCII
+      {"é+", false},       {"(?s).+x", false},                     // option settings
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesAlikeOnBytes(c.pattern), c.bytewise) << c.pattern;
 }
@@ -137,9 +135,9 @@ TEST(RegexStreamSearch, TellsPatternsKeptWithinALine) {
     bool withinLine;
   } cases[] = {
       {"id(\\d+)", true}, {"<b>(.*?)</b>", true}, {"[a-z]+\\b", true}, {"\\.\\g{1}", true},
-      {"a\\nb", false},   {"\\r", false},        {"[^a]", false},      {"[]", false},
-      {"\\D", false},     {"\\W", false},        {"\\u000a", false}, {"\\x0d", false},
-      {"\\12", false},    {"\\cJ", false},       {"(?s).", false},     {"a\nb", false},
+      {"a\\nb", false},   {"\\r", false},         {"[^a]", false},     {"[]", false},
+      {"\\D", false},     {"\\W", false},         {"\\u000a", false},  {"\\x0d", false},
+      {"\\12", false},    {"\\cJ", false},        {"(?s).", false},    {"a\nb", false},
   };
   for (const auto& c : cases) EXPECT_EQ(NeverMatchesLineBreak(c.pattern), c.withinLine) << c.pattern;
 }
@@ -156,8 +154,8 @@ TEST(RegexStreamSearch, StopsOnABadPatternAnOverlongMatchOrAFailedRead) {
   EXPECT_EQ(Streamed("a+", std::string(100, 'a'), limited, 4, &lines).status, RegexStreamStatus::MatchTooLong);
   EXPECT_EQ(Streamed("a+", std::string(100, 'a'), limited, 4096, &lines).status, RegexStreamStatus::MatchTooLong);
 
-  const RegexStreamResult failed =
-      SearchRegexStream("a", {}, [](char*, size_t) -> ssize_t { return -1; }, [](const std::string_view*, int) {});
+  const RegexStreamResult failed = SearchRegexStream(
+      "a", {}, [](char*, size_t) -> ssize_t { return -1; }, [](const std::string_view*, int) {});
   EXPECT_EQ(failed.status, RegexStreamStatus::ReadFailed);
 }
 

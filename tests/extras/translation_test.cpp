@@ -71,10 +71,12 @@ TEST_F(TranslationTest, HeaderListKeepsOrderAndLeadingSpaces) {
   const std::string base = server_->BaseUrl();
   EXPECT_EQ(TranslationHeaders(),
             "Connection:  keep-alive\r\n"
-            "Referer:  " + base + "/translate\r\n"
-            "User-Agent:  Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
-            "Chrome/55.0.2883.87 Safari/537.36\r\n"
-            "Accept-Language:  zh-CN,zh;q=0.8");
+            "Referer:  " +
+                base +
+                "/translate\r\n"
+                "User-Agent:  Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                "Chrome/55.0.2883.87 Safari/537.36\r\n"
+                "Accept-Language:  zh-CN,zh;q=0.8");
 }
 
 TEST_F(TranslationTest, ServiceReceivesTheHeaderBlock) {
@@ -98,8 +100,7 @@ TEST_F(TranslationTest, ServiceReceivesTheHeaderBlock) {
 }
 
 TEST(TranslationOutputTest, PrefixThenTranslation) {
-  EXPECT_EQ(TranslationOutput(QStringToGbk(QStringLiteral("你好\r\n"))),
-            QStringLiteral("翻译后的文本： \r\n你好\r\n"));
+  EXPECT_EQ(TranslationOutput(QStringToGbk(QStringLiteral("你好\r\n"))), QStringLiteral("翻译后的文本： \r\n你好\r\n"));
 }
 
 }  // namespace

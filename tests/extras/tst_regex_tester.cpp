@@ -20,9 +20,7 @@ class RegexTesterTest : public QObject {
     QVERIFY(finished.wait(10000));
   }
   QString Cell(int row, int column) { return tester_->model()->CellText(row, column); }
-  QString Header(int column) {
-    return tester_->model()->headerData(column, Qt::Horizontal).toString();
-  }
+  QString Header(int column) { return tester_->model()->headerData(column, Qt::Horizontal).toString(); }
 
  private slots:
   void init() {
@@ -44,8 +42,7 @@ class RegexTesterTest : public QObject {
     QVERIFY(list_.isVisible() || !list_.isHidden());
     QCOMPARE(tester_->model()->rowCount(), 2);
     QCOMPARE(tester_->model()->columnCount(), 4);
-    QCOMPARE(QStringList({Header(0), Header(1), Header(2), Header(3)}),
-             QStringList({"序号", "匹配文本", "1", "2"}));
+    QCOMPARE(QStringList({Header(0), Header(1), Header(2), Header(3)}), QStringList({"序号", "匹配文本", "1", "2"}));
     for (int row = 0; row < 2; ++row) {
       QCOMPARE(QStringList({Cell(row, 0), Cell(row, 1), Cell(row, 2), Cell(row, 3)}),
                QStringList({QString::number(row + 1), "ab", "a", "b"}));

@@ -34,8 +34,9 @@ class RequestToolTest : public QObject {
  private slots:
   void init() {
     home_ = std::make_unique<TempHome>();
-    server_ = std::make_unique<LocalHttpServer>(
-        [](const TestHttpRequest&) { return TestHttpResponse::Text("<meta charset=\"utf-8\"><p>答案</p>", "text/html"); });
+    server_ = std::make_unique<LocalHttpServer>([](const TestHttpRequest&) {
+      return TestHttpResponse::Text("<meta charset=\"utf-8\"><p>答案</p>", "text/html");
+    });
     answer_ = {};
   }
   void cleanup() {
@@ -74,12 +75,19 @@ class RequestToolTest : public QObject {
     QTest::addColumn<QString>("headers");
     QTest::addColumn<QString>("problem");
     const QString cookie = "Cookie含有换行符，请求未发送", header = "请求头含有多余的回车或换行符，请求未发送";
-    QTest::newRow("cookie over two lines") << "a=1\r\nEvil: 1" << "" << cookie;
-    QTest::newRow("cookie with CR") << "a=1\rEvil: 1" << "" << cookie;
-    QTest::newRow("cookie ending in a line break") << "a=1\r\n" << "" << cookie;
-    QTest::newRow("stray CR in a header line") << "" << "X-A: 1\r\nX-B: 2\rEvil: 1" << header;
-    QTest::newRow("bare LF in a header line") << "" << "X-A: 1\nEvil: 1" << header;
-    QTest::newRow("lines at CR LF are fine") << "a=1; b=2" << "X-A: 1\r\n\r\nX-B: 2\r\n" << "";
+    QTest::newRow("cookie over two lines") << "a=1\r\nEvil: 1"
+                                           << "" << cookie;
+    QTest::newRow("cookie with CR") << "a=1\rEvil: 1"
+                                    << "" << cookie;
+    QTest::newRow("cookie ending in a line break") << "a=1\r\n"
+                                                   << "" << cookie;
+    QTest::newRow("stray CR in a header line") << ""
+                                               << "X-A: 1\r\nX-B: 2\rEvil: 1" << header;
+    QTest::newRow("bare LF in a header line") << ""
+                                              << "X-A: 1\nEvil: 1" << header;
+    QTest::newRow("lines at CR LF are fine") << "a=1; b=2"
+                                             << "X-A: 1\r\n\r\nX-B: 2\r\n"
+                                             << "";
   }
   void refusalNamesTheBoxHoldingALineBreak() {
     QFETCH(QString, cookie);
@@ -104,7 +112,8 @@ class RequestToolTest : public QObject {
   }
 
   void answerPastTheCapIsNotShown() {
-    server_->SetHandler([](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap + 1, 'a')); });
+    server_->SetHandler(
+        [](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap + 1, 'a')); });
     std::unique_ptr<RequestToolWindow> window(MakeWindow());
     window->urlBox()->setText(QString::fromStdString(server_->Url("/big")));
     answer_.text = "old";
@@ -112,7 +121,8 @@ class RequestToolTest : public QObject {
     QVERIFY(answer_.text.isEmpty());
     QCOMPARE(answer_.problem, QStringLiteral("网页内容超过32MB，未载入"));
 
-    server_->SetHandler([](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap, 'a')); });
+    server_->SetHandler(
+        [](const TestHttpRequest&) { return TestHttpResponse::Text(std::string(kToolAnswerCap, 'a')); });
     Send(window.get());
     QCOMPARE(answer_.text.size(), qsizetype(kToolAnswerCap));
     QVERIFY(answer_.problem.isEmpty());
@@ -143,7 +153,8 @@ class RequestToolTest : public QObject {
     QTest::addColumn<QString>("problem");
     QTest::newRow("answer") << QByteArray("200 OK") << QByteArray("x") << QString();
     QTest::newRow("error page with a body") << QByteArray("404 Not Found") << QByteArray("gone") << QString();
-    QTest::newRow("empty body") << QByteArray("204 No Content") << QByteArray() << QStringLiteral("网页没有返回内容（204 No Content）");
+    QTest::newRow("empty body") << QByteArray("204 No Content") << QByteArray()
+                                << QStringLiteral("网页没有返回内容（204 No Content）");
     QTest::newRow("send failed") << QByteArray(HttpMessageText(HttpMessage::kSend).c_str()) << QByteArray()
                                  << QStringLiteral("网页载入失败：711 发送请求失败!");
     QTest::newRow("certificate") << QByteArray(HttpMessageText(HttpMessage::kCertificate).c_str()) << QByteArray()
@@ -176,8 +187,8 @@ class RequestToolTest : public QObject {
   }
 
   void escapingRoundTrips() {
-    for (const QString& text : {QString("plain"), QString("a\\b"), QString("x\r\ny\nz\r"), QString("\\n literal"),
-                                QString("end\\")}) {
+    for (const QString& text :
+         {QString("plain"), QString("a\\b"), QString("x\r\ny\nz\r"), QString("\\n literal"), QString("end\\")}) {
       QCOMPARE(UnescapeLines(EscapeLines(text)), text);
       QVERIFY(!EscapeLines(text).contains('\n'));
     }

@@ -77,8 +77,9 @@ class UpdateNoticeTest : public ::testing::Test {
 };
 
 QString Block(const QString& name, const QString& version, const QString& tip = {}) {
-  return QStringLiteral("<div>软件名:%1</div><div>版本号:%2==</div><div>更新内容:修复了一些问题==</div>"
-                        "<div>下载地址:http://example.invalid/k.zip==</div><div>作者提示:%3==</div><div>结束</div>")
+  return QStringLiteral(
+             "<div>软件名:%1</div><div>版本号:%2==</div><div>更新内容:修复了一些问题==</div>"
+             "<div>下载地址:http://example.invalid/k.zip==</div><div>作者提示:%3==</div><div>结束</div>")
       .arg(name, version, tip);
 }
 
@@ -138,9 +139,9 @@ TEST_F(UpdateNoticeTest, OtherProgramsBlocksAreIgnored) {
 }
 
 TEST(UpdateNoticeTextTest, FieldsOfTheBlock) {
-  const RuntimeText text = QStringToGbk(QStringLiteral(
-      "软件名:Kavelin\r\n作者提示: keep \r\n spaces ==\r\n版本号:0.9==\r\n更新内容:no end\r\n结束\r\n"
-      "版本号:1.0==下载地址:outside==\r\n"));
+  const RuntimeText text = QStringToGbk(
+      QStringLiteral("软件名:Kavelin\r\n作者提示: keep \r\n spaces ==\r\n版本号:0.9==\r\n更新内容:no end\r\n结束\r\n"
+                     "版本号:1.0==下载地址:outside==\r\n"));
   const UpdateNotice notice = ReadUpdateNotice(text, "Kavelin");
   EXPECT_EQ(notice.version, "0.9");
   EXPECT_EQ(notice.tip, " keep \r\n spaces ");  // taken exactly
@@ -188,8 +189,7 @@ TEST_F(UpdateNoticeTest, ShareRequestIsSentAsTheServiceExpects) {
   EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
   // seq: milliseconds since 1970 times 10000 plus 0..9998, written out in full.
   const std::string seq = body.substr(head.size(), body.size() - head.size() - tail.size());
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^1[0-9]{16}$")).match(QString::fromStdString(seq)).hasMatch())
-      << seq;
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^1[0-9]{16}$")).match(QString::fromStdString(seq)).hasMatch()) << seq;
 }
 
 TEST_F(UpdateNoticeTest, AnswerThatIsNotJsonIsSearchedWhole) {

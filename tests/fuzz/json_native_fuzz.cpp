@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(streamed == FormatStrictJson(text, 2));
 
   if (EngineComparable(text)) {
-    std::optional<QString> engine = FormatJsonWithScriptEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(size)), 4);
+    std::optional<QString> engine =
+        FormatJsonWithScriptEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(size)), 4);
     Check(engine.has_value() && engine->toStdString() == *indented);
   }
   return 0;

@@ -85,32 +85,41 @@ TEST_F(HttpRequestApiTest, HeaderBlockFollowsTheDefaultsProbesAndCookieRules) {
   const std::string ua = kUserAgent, defaults = kDefaults, cache = kCacheControl;
   const std::string uaLine = ua.substr(0, ua.size() - 2), cacheLine = "Cache-Control: no-cache";
   const std::vector<Case> cases = {
-      {"post adds the form type", {.method = 1},
+      {"post adds the form type",
+       {.method = 1},
        ua + defaults + "Content-Type: application/x-www-form-urlencoded\r\n" + cacheLine,
        ua + defaults + "Content-Type: application/x-www-form-urlencoded\r\n" + cache + "Content-Length: 0\r\n"},
-      {"a lower-case content type is found, no second one", {.method = 1, .extraHeaders = "content-type: text/plain"},
+      {"a lower-case content type is found, no second one",
+       {.method = 1, .extraHeaders = "content-type: text/plain"},
        "Content-Type: text/plain\r\n" + ua + defaults + cacheLine,
        "Content-Type: text/plain\r\n" + ua + defaults + cache + "Content-Length: 0\r\n"},
       {"names get capital initials, a colon-less line is dropped",
        {.extraHeaders = "user-agent: x\r\njunk\r\nx-requested-with: a"},
        "User-Agent: x\r\nX-Requested-With: a\r\n" + defaults + cacheLine,
        "User-Agent: x\r\nX-Requested-With: a\r\n" + defaults + cache},
-      {"cookie line appended", {.cookie = "a=1", .completeHeaders = false},
-       "\r\nCookie: a=1\r\n", "Cookie: a=1\r\n"},
-      {"cookie with its own prefix is not doubled", {.cookie = "Cookie: a=1", .completeHeaders = false},
-       "\r\nCookie: a=1\r\n", "Cookie: a=1\r\n"},
-      {"a cookie line in the block wins over the cookie", {.cookie = "a=1", .extraHeaders = "cookie: b=2",
-                                                           .completeHeaders = false},
-       "Cookie: b=2", "Cookie: b=2\r\n"},
+      {"cookie line appended", {.cookie = "a=1", .completeHeaders = false}, "\r\nCookie: a=1\r\n", "Cookie: a=1\r\n"},
+      {"cookie with its own prefix is not doubled",
+       {.cookie = "Cookie: a=1", .completeHeaders = false},
+       "\r\nCookie: a=1\r\n",
+       "Cookie: a=1\r\n"},
+      {"a cookie line in the block wins over the cookie",
+       {.cookie = "a=1", .extraHeaders = "cookie: b=2", .completeHeaders = false},
+       "Cookie: b=2",
+       "Cookie: b=2\r\n"},
       {"connection keep-alive removed, Keep-Alive kept",
        {.extraHeaders = "Connection: keep-alive\r\nKeep-Alive: 300\r\nX-A: 1", .completeHeaders = false},
-       "Keep-Alive: 300\r\nX-A: 1", "Keep-Alive: 300\r\nX-A: 1\r\n"},
-      {"another connection value stays", {.extraHeaders = "Connection: Keep-Alive\r\nX-A: 1", .completeHeaders = false},
-       "Connection: Keep-Alive\r\nX-A: 1", "Connection: Keep-Alive\r\nX-A: 1\r\n"},
-      {"without normalising the caller's names stay", {.extraHeaders = "x-a: 1", .completeHeaders = false,
-                                                         .normaliseHeaderNames = false},
-       "x-a: 1\r\n", "x-a: 1\r\n"},
-      {"a present default is not added again", {.extraHeaders = "ACCEPT: */*\r\nuser-agent: me"},
+       "Keep-Alive: 300\r\nX-A: 1",
+       "Keep-Alive: 300\r\nX-A: 1\r\n"},
+      {"another connection value stays",
+       {.extraHeaders = "Connection: Keep-Alive\r\nX-A: 1", .completeHeaders = false},
+       "Connection: Keep-Alive\r\nX-A: 1",
+       "Connection: Keep-Alive\r\nX-A: 1\r\n"},
+      {"without normalising the caller's names stay",
+       {.extraHeaders = "x-a: 1", .completeHeaders = false, .normaliseHeaderNames = false},
+       "x-a: 1\r\n",
+       "x-a: 1\r\n"},
+      {"a present default is not added again",
+       {.extraHeaders = "ACCEPT: */*\r\nuser-agent: me"},
        "ACCEPT: */*\r\nUser-Agent: me\r\nAccept-Encoding: gbk, GB2312\r\nAccept-Language: zh-cn\r\n" + cacheLine,
        "ACCEPT: */*\r\nUser-Agent: me\r\nAccept-Encoding: gbk, GB2312\r\nAccept-Language: zh-cn\r\n" + cache},
   };
@@ -134,7 +143,7 @@ TEST_F(HttpRequestApiTest, LineBreaksThatWouldAddHeadersAreRefusedUnsent) {
     const char* extraHeaders;
   };
   const Case kRefused[] = {
-      {"a=1\r\nEvil: 1", ""}, {"a=1\nEvil: 1", ""}, {"a=1\rEvil: 1", ""}, {"a=1\r\n", ""},
+      {"a=1\r\nEvil: 1", ""},  {"a=1\nEvil: 1", ""},    {"a=1\rEvil: 1", ""},       {"a=1\r\n", ""},
       {"", "X-A: 1\nEvil: 1"}, {"", "X-A: 1\rEvil: 1"}, {"", "X-A: 1\r\nX-B: 2\n"},
   };
   for (const Case& c : kRefused) {
@@ -168,8 +177,9 @@ TEST_F(HttpRequestApiTest, BodyComesFromPostBytesWhenGivenElseFromPostText) {
 }
 
 TEST_F(HttpRequestApiTest, VerbTableAndOutOfRangeMethod) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "GET"}, {1, "POST"}, {2, "HEAD"}, {3, "PUT"}, {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"}, {8, "GET"}, {-1, "GET"}};
+  const std::vector<std::pair<int, std::string>> cases = {{0, "GET"},   {1, "POST"},    {2, "HEAD"},
+                                                          {3, "PUT"},   {4, "OPTIONS"}, {5, "DELETE"},
+                                                          {6, "TRACE"}, {8, "GET"},     {-1, "GET"}};
   for (const auto& [method, verb] : cases) {
     HttpApiResult r = HttpRequestApi({.url = server.Url("/v"), .method = method});
     EXPECT_EQ(r.status, "200 OK") << method;
@@ -214,8 +224,7 @@ TEST_F(HttpRequestApiTest, LocationHeaderIsReportedWhateverItsCase) {
 // A login-style chain: the first answer sets a cookie and redirects; the next hop must carry it.
 TEST_F(HttpRequestApiTest, RedirectsAreFollowedWithCookiesSetOnTheWayUnlessSwitchedOff) {
   server.SetHandler([](const TestHttpRequest& req) {
-    if (req.path == "/start")
-      return TestHttpResponse::Redirect("/next").Header("Set-Cookie", "hop=1; path=/");
+    if (req.path == "/start") return TestHttpResponse::Redirect("/next").Header("Set-Cookie", "hop=1; path=/");
     return TestHttpResponse::Text("arrived").Header("Set-Cookie", "final=2");
   });
 
@@ -269,11 +278,11 @@ TEST_F(HttpRequestApiTest, DeclaredCharsetDecidesWhetherTheBodyIsDecoded) {
   };
   const std::vector<Case> cases = {
       {"utf-8 decoded into GBK", utf8Page, G("<html><head><meta charset=\"utf-8\"></head><body>中文</body></html>")},
-      {"upper-case UTF-8 with a byte order mark", "\xEF\xBB\xBF<META CHARSET=UTF-8>中",
-       G("<META CHARSET=UTF-8>中")},
+      {"upper-case UTF-8 with a byte order mark", "\xEF\xBB\xBF<META CHARSET=UTF-8>中", G("<META CHARSET=UTF-8>中")},
       {"gb2312 kept byte for byte", gbkPage, gbkPage},
       {"no declaration kept byte for byte", plainPage, plainPage},
-      {"an unknown charset leaves the text alone", "<meta charset=no-such-charset>abc", "<meta charset=no-such-charset>abc"},
+      {"an unknown charset leaves the text alone", "<meta charset=no-such-charset>abc",
+       "<meta charset=no-such-charset>abc"},
       {"a declaration past the first 1024 bytes is not seen", std::string(1100, ' ') + utf8Page,
        std::string(1100, ' ') + utf8Page},
   };
@@ -363,8 +372,8 @@ TEST_F(HttpRequestApiTest, BasicCredentialsForTheServer) {
 // The local server plays the proxy: a proxied request arrives with the absolute address.
 TEST_F(HttpRequestApiTest, NamedProxyWithBasicCredentials) {
   const std::string proxy = "127.0.0.1:" + std::to_string(server.port());
-  HttpApiResult r = HttpRequestApi({.url = "http://service.invalid/path?q=1", .proxy = proxy,
-                                    .proxyUser = "pu", .proxyPassword = "pp"});
+  HttpApiResult r = HttpRequestApi(
+      {.url = "http://service.invalid/path?q=1", .proxy = proxy, .proxyUser = "pu", .proxyPassword = "pp"});
   EXPECT_EQ(r.status, "200 OK");
   EXPECT_EQ(server.LastRequest().target, "http://service.invalid/path?q=1");
   EXPECT_EQ(server.LastRequest().header("Host"), "service.invalid");

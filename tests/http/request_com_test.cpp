@@ -40,16 +40,18 @@ TEST_F(HttpRequestComTest, HeaderLinesAreTrimmedNormalisedAndKeepAliveSkipped) {
     std::string wire;  // header lines after Host
   };
   const std::vector<Case> cases = {
-      {"keep-alive skipped, only X-A sent", {.extraHeaders = "Connection: keep-alive\r\nX-A: 1", .completeHeaders = false},
+      {"keep-alive skipped, only X-A sent",
+       {.extraHeaders = "Connection: keep-alive\r\nX-A: 1", .completeHeaders = false},
        "X-A: 1\r\n"},
       {"names normalised, values trimmed, blank lines dropped",
        {.extraHeaders = "x-a:   1  \r\n\r\naccept:text/html", .completeHeaders = false},
        "X-A: 1\r\nAccept: text/html\r\n"},
       {"a single line without CR LF", {.extraHeaders = "x-one :  v", .completeHeaders = false}, "X-One: v\r\n"},
-      {"a later line replaces an earlier one of the same name", {.extraHeaders = "X-A: 1\r\nx-a: 2", .completeHeaders = false,
-                                                                 .normaliseHeaderNames = false},
+      {"a later line replaces an earlier one of the same name",
+       {.extraHeaders = "X-A: 1\r\nx-a: 2", .completeHeaders = false, .normaliseHeaderNames = false},
        "X-A: 2\r\n"},
-      {"a present probe keeps the caller's value", {.extraHeaders = "user-agent: me\r\nreferer: r"},
+      {"a present probe keeps the caller's value",
+       {.extraHeaders = "user-agent: me\r\nreferer: r"},
        "User-Agent: me\r\nReferer: r\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n"},
   };
   for (Case c : cases) {
@@ -86,7 +88,10 @@ TEST_F(HttpRequestComTest, LineBreaksThatWouldAddHeadersAreRefusedUnsent) {
     const char* extraHeaders;
   };
   const Case kRefused[] = {
-      {"a=1\r\nEvil: 1", ""}, {"a=1\nEvil: 1", ""}, {std::nullopt, "X-A: 1\nEvil: 1"}, {std::nullopt, "X-A: 1\r\nX-B: 2\rEvil: 1"},
+      {"a=1\r\nEvil: 1", ""},
+      {"a=1\nEvil: 1", ""},
+      {std::nullopt, "X-A: 1\nEvil: 1"},
+      {std::nullopt, "X-A: 1\r\nX-B: 2\rEvil: 1"},
   };
   for (HttpRequestObject* object : {static_cast<HttpRequestObject*>(nullptr), &kept}) {
     for (const Case& c : kRefused) {
@@ -98,7 +103,8 @@ TEST_F(HttpRequestComTest, LineBreaksThatWouldAddHeadersAreRefusedUnsent) {
   }
   EXPECT_EQ(server.RequestCount(), 0u);
 
-  HttpComResult r = HttpRequestCom({.url = server.Url("/"), .cookie = "a=1", .extraHeaders = "X-A: 1\r\nX-B: 2", .requestObject = &kept});
+  HttpComResult r = HttpRequestCom(
+      {.url = server.Url("/"), .cookie = "a=1", .extraHeaders = "X-A: 1\r\nX-B: 2", .requestObject = &kept});
   EXPECT_EQ(r.body, "ok");
   EXPECT_EQ(server.LastRequest().header("X-B"), "2");
   EXPECT_EQ(server.LastRequest().header("Cookie"), "a=1");
@@ -124,8 +130,9 @@ TEST_F(HttpRequestComTest, AnswerBodyHeadersAndStatusCode) {
   HttpComResult r = HttpRequestCom({.url = server.Url("/")});
   EXPECT_EQ(r.body, body);  // bytes untouched, zero byte included
   EXPECT_EQ(r.statusCode, 200);
-  EXPECT_EQ(r.responseHeaders,
-            "Content-Type: application/octet-stream\r\nDate: Mon, 01 Jan 2024 08:00:00 GMT\r\nContent-Length: 5\r\n\r\n");
+  EXPECT_EQ(
+      r.responseHeaders,
+      "Content-Type: application/octet-stream\r\nDate: Mon, 01 Jan 2024 08:00:00 GMT\r\nContent-Length: 5\r\n\r\n");
 
   HttpComResult head = HttpRequestCom({.url = server.Url("/"), .method = 2});
   EXPECT_EQ(server.LastRequest().method, "HEAD");
@@ -178,14 +185,15 @@ TEST_F(HttpRequestComTest, FailedExchangeGivesEmptyOutputs) {
 
 TEST_F(HttpRequestComTest, ProxyCredentialsGoToTheProxyAsBasicAuthorisation) {
   const std::string proxy = "127.0.0.1:" + std::to_string(server.port());
-  HttpRequestCom({.url = "http://time.invalid/", .proxy = proxy, .proxyUser = Utf8ToGbk("用户"), .proxyPassword = "pw"});
+  HttpRequestCom(
+      {.url = "http://time.invalid/", .proxy = proxy, .proxyUser = Utf8ToGbk("用户"), .proxyPassword = "pw"});
   const TestHttpRequest req = server.LastRequest();
   EXPECT_EQ(req.target, "http://time.invalid/");
   EXPECT_EQ(req.header("Proxy-Authorization"), "Basic " + Base64Encode(Utf8ToGbk("用户:pw")));
   EXPECT_FALSE(req.hasHeader("Authorization"));
 
-  HttpRequestCom({.url = "http://time.invalid/", .proxy = proxy, .proxyUser = "u", .proxyPassword = "p",
-                  .credentialTarget = 0});
+  HttpRequestCom(
+      {.url = "http://time.invalid/", .proxy = proxy, .proxyUser = "u", .proxyPassword = "p", .credentialTarget = 0});
   EXPECT_EQ(server.LastRequest().header("Authorization"), "Basic dTpw");
   EXPECT_FALSE(server.LastRequest().hasHeader("Proxy-Authorization"));
 }

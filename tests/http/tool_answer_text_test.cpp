@@ -103,7 +103,8 @@ TEST(ToolAnswerText, RedirectBodiesAreDroppedAndEmptyAnswersGiveTheirHeaders) {
     if (req.path == "/empty") return TestHttpResponse::Text("", "text/plain", 204);
     return TestHttpResponse::Text("here");
   });
-  for (const auto& [path, expected, status] : {std::tuple{"/old", "here", "200 OK"}, std::tuple{"/empty", "", "204 No Content"}}) {
+  for (const auto& [path, expected, status] :
+       {std::tuple{"/old", "here", "200 OK"}, std::tuple{"/empty", "", "204 No Content"}}) {
     std::string headers, text;
     HttpApiResult r = StreamToolRequest(
         server.Url(path), 0, "", "", "", 0,

@@ -34,36 +34,43 @@ TEST(EditorStatusTracker, AgreesWithAFullRecountAfterEveryEdit) {
       {"type within the line", [&] { Type(editor, "xy"); }},
       {"break the line", [&] { Type(editor, "\n"); }},
       {"type on the new line", [&] { Type(editor, "z"); }},
-      {"edit above the caret", [&] {
+      {"edit above the caret",
+       [&] {
          QTextCursor above(editor.document());
          above.insertText("\nnew first\n");
        }},
-      {"edit above on one line", [&] {
+      {"edit above on one line",
+       [&] {
          QTextCursor above(editor.document());
          above.insertText("abc");
        }},
-      {"edit below the caret", [&] {
+      {"edit below the caret",
+       [&] {
          QTextCursor below(editor.document());
          below.movePosition(QTextCursor::End);
          below.insertText("\ntail");
        }},
-      {"backspace joins lines", [&] {
+      {"backspace joins lines",
+       [&] {
          MoveTo(editor, editor.document()->findBlockByNumber(2).position());
          editor.textCursor().deletePreviousChar();
        }},
-      {"replace a selection across lines", [&] {
+      {"replace a selection across lines",
+       [&] {
          SelectRange(editor, 2, 20);
          Type(editor, "R\nS");
        }},
       {"undo", [&] { editor.undo(); }},
       {"redo", [&] { editor.redo(); }},
-      {"delete at the end", [&] {
+      {"delete at the end",
+       [&] {
          MoveTo(editor, editor.document()->characterCount() - 1);
          editor.textCursor().deletePreviousChar();
        }},
       {"caret to the start", [&] { MoveTo(editor, 0); }},
       {"type at the start", [&] { Type(editor, "S"); }},
-      {"select all and delete", [&] {
+      {"select all and delete",
+       [&] {
          editor.selectAll();
          editor.textCursor().removeSelectedText();
        }},
@@ -72,8 +79,8 @@ TEST(EditorStatusTracker, AgreesWithAFullRecountAfterEveryEdit) {
   };
   for (const auto& [name, step] : steps) {
     step();
-    EXPECT_EQ(tracker.Current(), StatusOfEditor(editor)) << name << ": \"" << editor.toPlainText().toStdString()
-                                                         << "\"";
+    EXPECT_EQ(tracker.Current(), StatusOfEditor(editor))
+        << name << ": \"" << editor.toPlainText().toStdString() << "\"";
   }
 }
 

@@ -140,7 +140,10 @@ TEST_F(LocalNotesTest, AnEditedNoteKeepsItsEncodingAndLineBreaks) {
 }
 
 TEST_F(LocalNotesTest, ANoteThatIsNotTextOpensReadOnlyAndIsOverwrittenOnlyOnYes) {
-  const QByteArray binary("\x7F" "ELF\x02\x01\x00\x00\xFF\xD6", 10);
+  const QByteArray binary(
+      "\x7F"
+      "ELF\x02\x01\x00\x00\xFF\xD6",
+      10);
   const QString path = Note(QStringLiteral("bin.txt"));
   WriteFileForTest(path, binary);
   WriteFileForTest(Note(QStringLiteral("a.txt")), "a");

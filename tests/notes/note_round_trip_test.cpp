@@ -58,7 +58,8 @@ TEST(NoteRoundTrip, RandomGbkTexts) {
   const std::vector<QByteArray> characters = EveryGbkCharacter();
   std::mt19937 random(20240615);  // fixed: the same texts on every run
   const QString ascii = QStringLiteral(" az09\n\t@~");
-  const NoteFormat formats[] = {{}, {NoteEncoding::Gbk, false, LineBreak::Lf}, {NoteEncoding::Gbk, false, LineBreak::Cr}};
+  const NoteFormat formats[] = {
+      {}, {NoteEncoding::Gbk, false, LineBreak::Lf}, {NoteEncoding::Gbk, false, LineBreak::Cr}};
   int markedOnes = 0;
   for (int round = 0; round < 600; ++round) {
     // Short texts meet the accidental UTF-8 forms; long ones the mix of everything.
@@ -111,7 +112,8 @@ TEST(NoteRoundTrip, Utf8TextsWithAndWithoutAMark) {
     }
   }
   // Chinese needs no mark: three-byte sequences tell it apart.
-  EXPECT_FALSE(ReadNoteBytes(EncodeNoteText(texts[0], {NoteEncoding::Utf8, false, LineBreak::Lf})).format.byteOrderMark);
+  EXPECT_FALSE(
+      ReadNoteBytes(EncodeNoteText(texts[0], {NoteEncoding::Utf8, false, LineBreak::Lf})).format.byteOrderMark);
 }
 
 }  // namespace

@@ -534,10 +534,10 @@ class MainWindowTest : public QObject {
   // note is chosen: Yes keeps it in the cloud first ("更新当前" of the shown note, "上传笔记" when none
   // was shown), No drops it, Cancel stays with the text.
   void cloudEditsAreNeverDroppedUnasked_data() {
-    QTest::addColumn<bool>("leave");       // "本地模式" (else: the other cloud note is chosen)
-    QTest::addColumn<bool>("noteShown");   // a cloud note was shown before typing
+    QTest::addColumn<bool>("leave");      // "本地模式" (else: the other cloud note is chosen)
+    QTest::addColumn<bool>("noteShown");  // a cloud note was shown before typing
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("keptAs");   // id handed to the keeping hook; "-" when it is not called
+    QTest::addColumn<QString>("keptAs");  // id handed to the keeping hook; "-" when it is not called
     const struct {
       const char* name;
       bool leave, noteShown;
@@ -634,14 +634,14 @@ class MainWindowTest : public QObject {
     Choose(*window, "a.txt");
     TypeAtEnd(*window, " edited");
     QStringList shown;
-    connect(window->editor(), &QPlainTextEdit::textChanged, this,
-            [&] { shown << window->editor()->toPlainText(); });
+    connect(window->editor(), &QPlainTextEdit::textChanged, this, [&] { shown << window->editor()->toPlainText(); });
     QTreeWidget* list = window->noteList();
     QWidget* space = list->viewport();
     const QPoint below(10, space->height() - 5);
     QVERIFY(!list->itemAt(below));
     QTest::mouseClick(space, Qt::LeftButton, Qt::NoModifier, below);
-    QTest::mouseClick(space, Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(RowNamed(*window, "a.txt")).center());
+    QTest::mouseClick(space, Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(RowNamed(*window, "a.txt")).center());
     list->clearSelection();
     QCOMPARE(shown, QStringList());
     QCOMPARE(window->currentNotePath(), Note("a.txt"));
@@ -713,11 +713,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(top, (QStringList{"主题", "界面", "功能", "切换模式", "云音乐", "扩展"}));
     QStringList look;
     for (QAction* action : window.Menu("界面")->actions()) look << action->text();
-    QCOMPARE(look, (QStringList{"透明度", "列表显隐", "配色设置", "状态条", "背景窗口", "表头隐藏", "边框隐藏",
-                                "界面隐藏"}));
+    QCOMPARE(look,
+             (QStringList{"透明度", "列表显隐", "配色设置", "状态条", "背景窗口", "表头隐藏", "边框隐藏", "界面隐藏"}));
     QStringList music;
     for (QAction* action : window.Menu("云音乐")->actions()) music << action->text();
-    QCOMPARE(music, (QStringList{"随机音乐", "快进20秒", "关闭播放", "暂停播放", "", "切换榜单", "自动循环", "下载当前"}));
+    QCOMPARE(music,
+             (QStringList{"随机音乐", "快进20秒", "关闭播放", "暂停播放", "", "切换榜单", "自动循环", "下载当前"}));
     QStringList extras;
     for (QAction* action : window.Menu("扩展")->actions()) extras << action->text();
     QCOMPARE(extras,

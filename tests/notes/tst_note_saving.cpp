@@ -107,7 +107,8 @@ class NoteSavingTest : public QObject {
     QFETCH(QString, how);
     auto window = StartWithAnEdit();
     SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("c"); },
-                              [](QWidget*) { return std::optional<QString>(Note("b.txt")); }, {}});
+                              [](QWidget*) { return std::optional<QString>(Note("b.txt")); },
+                              {}});
     FailingFileSystem files;
     files.Fail({error == EACCES ? FileCall::Open : FileCall::Write, error, NotesFolderBytes()});
     if (how == "choose another note")

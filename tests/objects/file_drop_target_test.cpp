@@ -38,10 +38,8 @@ TEST(DroppedFileName, LastComponentAndTheExtensionFromItsLastDot) {
     const char* name;
     const char* extension;
   } cases[] = {
-      {"/a/b.tar.ybf", "b.tar.ybf", ".ybf"},
-      {"/a.b/noext", "noext", ""},
-      {"/a/.ybfs", ".ybfs", ".ybfs"},
-      {"/a/name.", "name.", "."},
+      {"/a/b.tar.ybf", "b.tar.ybf", ".ybf"}, {"/a.b/noext", "noext", ""},
+      {"/a/.ybfs", ".ybfs", ".ybfs"},        {"/a/name.", "name.", "."},
       {"/a/Photo.PNG", "Photo.PNG", ".PNG"},
   };
   for (const auto& c : cases) {

@@ -36,7 +36,8 @@ const std::vector<std::string> kSharedInputs = {
     "[\"\\u17b3\\u17b4\\u17b5\\u17b6\\u200b\\u200c\\u200f\\u2010\\u2027\\u2028\\u2029\\u202f\\u2030\"]",
     "[\"\\u205f\\u2060\\u206f\\u2070\\ufefe\\ufeff\\uff00\\uffef\\ufff0\\ufffd\\uffff\\u4e2d\"]",
     // The same characters written raw.
-    "[\"\x7f\xc2\x80\xc2\xad\xd8\x80\xdc\x8f\xe1\x9e\xb4\xe2\x80\x8c\xe2\x81\xa0\xef\xbb\xbf\xef\xbf\xb0 \xe4\xb8\xad\"]",
+    "[\"\x7f\xc2\x80\xc2\xad\xd8\x80\xdc\x8f\xe1\x9e\xb4\xe2\x80\x8c\xe2\x81\xa0\xef\xbb\xbf\xef\xbf\xb0 "
+    "\xe4\xb8\xad\"]",
     "[\"\\ud83d\\ude00\", \"\xf0\x9f\x98\x80\"]",
     // Member names are escaped like texts.
     "{\"a\\nb\":1,\"\\u00ad\":2,\"\\u2028x\":3}",
@@ -91,9 +92,8 @@ TEST(JsonFormatter, NativePathNeverChangesANumber) {
     const char* number;
     const char* engineWrites;
   };
-  for (const Case& c : {Case{"12345678901234567890", "12345678901234567000"}, Case{"1.0", "1"},
-                        Case{"1E400", "null"}, Case{"-0", "0"}, Case{"1e5", "100000"},
-                        Case{"0.10000000000000000555", "0.1"}}) {
+  for (const Case& c : {Case{"12345678901234567890", "12345678901234567000"}, Case{"1.0", "1"}, Case{"1E400", "null"},
+                        Case{"-0", "0"}, Case{"1e5", "100000"}, Case{"0.10000000000000000555", "0.1"}}) {
     const std::string input = std::string("[") + c.number + "]";
     EXPECT_EQ(FormatJsonUtf8(input, 0), input);
     EXPECT_EQ(EngineFormat(input, 0), std::string("[") + c.engineWrites + "]");
@@ -116,8 +116,8 @@ TEST(JsonFormatter, ScriptLiteralsTakeTheEnginePath) {
 }
 
 TEST(JsonFormatter, InvalidTextGivesNothing) {
-  for (const char* input : {"{", "{\"a\":}", "[1 2]", "undefined", "function () {}", "   ", "{\"a\":1}}",
-                            "\"unterminated", "nul"}) {
+  for (const char* input :
+       {"{", "{\"a\":}", "[1 2]", "undefined", "function () {}", "   ", "{\"a\":1}}", "\"unterminated", "nul"}) {
     SCOPED_TRACE(input);
     EXPECT_FALSE(FormatStrictJson(input, 4));
     EXPECT_FALSE(FormatJsonUtf8(input, 4));
@@ -125,16 +125,27 @@ TEST(JsonFormatter, InvalidTextGivesNothing) {
 }
 
 TEST(JsonFormatter, NativePathRefusesWhatIsNotStrictJson) {
-  for (const std::string& input : {
-           std::string("[01]"), std::string("[1.]"), std::string("[.5]"), std::string("[1e]"),
-           std::string("[+1]"), std::string("[\"tab\there\"]"), std::string("[\"\\x41\"]"),
-           std::string("[\"\\u12\"]"), std::string("{\"a\" 1}"), std::string("{1:2}"), std::string("[1,]"),
-           std::string("[\"\xc0\xaf\"]"),          // overlong
-           std::string("[\"\xed\xa0\x80\"]"),      // an encoded surrogate
-           std::string("[\"\xf4\x90\x80\x80\"]"),  // past U+10FFFF
-           std::string("[\"\xe4\xb8\"]"),          // cut short
-           std::string("[\"\\ud800\"]"), std::string("[\"\\udc00x\"]"), std::string("[\"\\ud800\\u0041\"]"),
-           std::string("[1]\0", 4), std::string("tru"), std::string("[true false]")}) {
+  for (const std::string& input : {std::string("[01]"),
+                                   std::string("[1.]"),
+                                   std::string("[.5]"),
+                                   std::string("[1e]"),
+                                   std::string("[+1]"),
+                                   std::string("[\"tab\there\"]"),
+                                   std::string("[\"\\x41\"]"),
+                                   std::string("[\"\\u12\"]"),
+                                   std::string("{\"a\" 1}"),
+                                   std::string("{1:2}"),
+                                   std::string("[1,]"),
+                                   std::string("[\"\xc0\xaf\"]"),          // overlong
+                                   std::string("[\"\xed\xa0\x80\"]"),      // an encoded surrogate
+                                   std::string("[\"\xf4\x90\x80\x80\"]"),  // past U+10FFFF
+                                   std::string("[\"\xe4\xb8\"]"),          // cut short
+                                   std::string("[\"\\ud800\"]"),
+                                   std::string("[\"\\udc00x\"]"),
+                                   std::string("[\"\\ud800\\u0041\"]"),
+                                   std::string("[1]\0", 4),
+                                   std::string("tru"),
+                                   std::string("[true false]")}) {
     SCOPED_TRACE(input);
     EXPECT_FALSE(FormatStrictJson(input, 4));
   }
@@ -142,7 +153,10 @@ TEST(JsonFormatter, NativePathRefusesWhatIsNotStrictJson) {
 
 TEST(JsonFormatter, NativePathHandlesWhatTheEngineCannot) {
   // A raw line separator is valid in a JSON text but ends a script string literal.
-  EXPECT_EQ(FormatJsonUtf8("[\"a\xe2\x80\xa8" "b\"]", 0), "[\"a\\u2028b\"]");
+  EXPECT_EQ(FormatJsonUtf8("[\"a\xe2\x80\xa8"
+                           "b\"]",
+                           0),
+            "[\"a\\u2028b\"]");
   // Nesting far deeper than the engine's parser allows.
   const int depth = 200000;
   const std::string deep = std::string(depth, '[') + std::string(depth, ']');

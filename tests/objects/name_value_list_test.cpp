@@ -33,7 +33,7 @@ TEST(NameValueList, EncodingKeepsUnreservedCharacters) {
   EXPECT_EQ(list.ToQuery(true), "k+y=a%26b%3Dc%7E");
   EXPECT_EQ(list.ToHeaders(true), "k y: a%26b%3Dc%7E");  // header names are not encoded
   list.Clear();
-  list.Add("q", "\xD6\xD0", /*utf8=*/true);              // 中 stored as UTF-8
+  list.Add("q", "\xD6\xD0", /*utf8=*/true);  // 中 stored as UTF-8
   EXPECT_EQ(list.Get("q"), "\xE4\xB8\xAD");
   EXPECT_EQ(list.ToQuery(true), "q=%E4%B8%AD");
 }
@@ -46,7 +46,7 @@ TEST(NameValueList, AddQuerySplitsEachPieceAtItsFirstEquals) {
   const Case cases[] = {
       {"a=1&b=x=y", {"a", "b"}, {"1", "x=y"}},
       {"a=&=2", {"a", ""}, {"", "2"}},
-      {"flag&a=1", {"", "a"}, {"", "1"}},     // no "=": both halves are empty
+      {"flag&a=1", {"", "a"}, {"", "1"}},  // no "=": both halves are empty
       {"a=1&&b=2&", {"a", "", "b"}, {"1", "", "2"}},
       {"", {}, {}},
   };
@@ -100,12 +100,8 @@ TEST(NameValueList, TrimTextCutsOnePieceAtEachEnd) {
     std::string text, piece, expected;
   };
   const Case cases[] = {
-      {",a,b,", ",", "a,b"},
-      {"a,b", ",", "a,b"},
-      {",,a,,", ",", ",a,"},
-      {",", ",", ""},
-      {"abab", "ab", ""},
-      {"abc", "", "abc"},
+      {",a,b,", ",", "a,b"}, {"a,b", ",", "a,b"}, {",,a,,", ",", ",a,"},
+      {",", ",", ""},        {"abab", "ab", ""},  {"abc", "", "abc"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;

@@ -16,13 +16,25 @@ OsVersionRecord Windows(int major, int minor, int productType, uint32_t productN
 }
 
 TEST(OsName, NameAndEditionTable) {
-  auto suite = [](OsVersionRecord r, uint32_t mask) { r.suiteMask = mask; return r; };
-  auto r2 = [](OsVersionRecord r) { r.serverR2 = true; return r; };
-  auto x64 = [](OsVersionRecord r) { r.processorArchitecture = 9; return r; };
-  auto named = [](OsVersionRecord r, std::string name) { r.productName = std::move(name); return r; };
+  auto suite = [](OsVersionRecord r, uint32_t mask) {
+    r.suiteMask = mask;
+    return r;
+  };
+  auto r2 = [](OsVersionRecord r) {
+    r.serverR2 = true;
+    return r;
+  };
+  auto x64 = [](OsVersionRecord r) {
+    r.processorArchitecture = 9;
+    return r;
+  };
+  auto named = [](OsVersionRecord r, std::string name) {
+    r.productName = std::move(name);
+    return r;
+  };
   struct Case {
     OsVersionRecord record;
-    QString name;         // no options
+    QString name;  // no options
     QString withEdition;
   } cases[] = {
       {Windows(10, 0, 1, 48), "Windows 10", "Windows 10 Professional"},
@@ -85,7 +97,8 @@ TEST(OsName, ArchitectureServicePackAndBuild) {
   } cases[] = {
       {"", "", "", 7601, false, {.withArchitecture = true}, "Windows 7 x86"},
       {"Service Pack 1", "", "", 7601, true, {.withServicePack = true}, "Windows 7 (Service Pack 1)"},
-      {"", "Service Pack 2", "", 0, true, {.withServicePack = true}, "Windows 7 (Service Pack 2)"},  // from the registry
+      {"", "Service Pack 2", "", 0, true, {.withServicePack = true}, "Windows 7 (Service Pack 2)"},        // from the
+                                                                                                           // registry
       {"SP", "", "", 7601, true, {.withServicePack = true, .withBuild = true}, "Windows 7 (Build:7601)"},  // too short
       {"", "", "9600", 0, true, {.withBuild = true}, "Windows 7 (Build:9600)"},  // build 0: from the registry
       {"", "", "", 0, true, {.withServicePack = true, .withBuild = true}, "Windows 7"},

@@ -46,10 +46,10 @@ TEST(RegexObject, OptionsTable) {
   const Case cases[] = {
       {"a.", "a1 a2 a3", false, true, false, "a1"},  // global off: at most one match
       {"a.", "a1 a2 a3", false, true, true, "a1|a2|a3"},
-      {"^a", "a\na", false, false, true, "a"},       // multi-line off: only the text start
-      {"a$", "a\na", false, false, true, "a"},       // ... and only the very end
-      {"a$", "a\n", false, false, true, ""},         // not before a final line feed
-      {"x*", "axb", true, true, true, "|x||"},       // empty matches step one character on
+      {"^a", "a\na", false, false, true, "a"},  // multi-line off: only the text start
+      {"a$", "a\na", false, false, true, "a"},  // ... and only the very end
+      {"a$", "a\n", false, false, true, ""},    // not before a final line feed
+      {"x*", "axb", true, true, true, "|x||"},  // empty matches step one character on
       {"", "ab", true, true, true, "||"},
   };
   for (const Case& c : cases) {
@@ -148,23 +148,23 @@ TEST(RegexObject, EcmaScriptGrammar) {
   };
   const Case cases[] = {
       {"\\u4e2d+", G("中中文"), G("中中")},
-      {"\\x41\\x4", "Ax4", "Ax4"},                 // \x without two hex digits is the letter
+      {"\\x41\\x4", "Ax4", "Ax4"},  // \x without two hex digits is the letter
       {"\\u12", "u12", "u12"},
-      {"\\s+", G("a　b \tc"), G("　") + "| \t"},   // the full-width space is white space
+      {"\\s+", G("a　b \tc"), G("　") + "| \t"},  // the full-width space is white space
       {"\\S+", G("a　b"), "a|b"},
-      {"\\w+", G("ab中cd"), "ab|cd"},              // \w and \d stay ASCII
+      {"\\w+", G("ab中cd"), "ab|cd"},  // \w and \d stay ASCII
       {"\\d", G("1２3"), "1|3"},
       {"[]", "abc", ""},
       {"a[^]b", "a\nb", "a\nb"},
-      {"(a)?\\1b", "b", "b"},                      // an unset group's reference matches empty
+      {"(a)?\\1b", "b", "b"},  // an unset group's reference matches empty
       {"\\2(a)(b)", "ab", "ab"},
       {"(a)\\1", "aaa", "aa"},
       {"\\v", "\n\x0b", "\x0b"},
-      {"[\\w-.]+", "a-b.c!", "a-b.c"},             // a hyphen after a class escape is literal
+      {"[\\w-.]+", "a-b.c!", "a-b.c"},  // a hyphen after a class escape is literal
       {"[.-\\d]+", "-.5x", "-.5"},
-      {"\\y\\e\\h", "yeh", "yeh"},                 // escaped letters without meaning are letters
+      {"\\y\\e\\h", "yeh", "yeh"},  // escaped letters without meaning are letters
       {"\\8", "8", "8"},
-      {"\\101", "A", "A"},                         // octal when there is no such group
+      {"\\101", "A", "A"},  // octal when there is no such group
       {"\\cJ", "a\nb", "\n"},
       {"a{,2}", "a{,2}", "a{,2}"},
       {"a]", "a]", "a]"},
@@ -207,7 +207,7 @@ TEST(RegexObject, Replace) {
       {"b", "abc", "[$&]", true, "a[b]c"},
       {"b", "abc", "[$`|$']", true, "a[a|c]c"},
       {"b", "abc", "$$", true, "a$c"},
-      {"(b)", "abc", "$10", true, "ab0c"},               // two digits only when they name a group
+      {"(b)", "abc", "$10", true, "ab0c"},  // two digits only when they name a group
       {"(b)", "abc", "$0$2$", true, "a$0$2$c"},
       {"(x)?b", "abc", "[$1]", true, "a[]c"},
       {"z", "abc", "y", true, "abc"},
@@ -280,12 +280,9 @@ TEST(RegexSearch, QtTextEntryPoint) {
     int count;
   };
   const Caseless caseless[] = {
-      {QStringLiteral("ä"), QStringLiteral("Ä"), 1},
-      {QStringLiteral("\\u00e4"), QStringLiteral("Ä"), 1},
-      {QStringLiteral("\\xe4"), QStringLiteral("Ä"), 1},
-      {QStringLiteral("дом"), QStringLiteral("ДОМ"), 1},
-      {QStringLiteral("[a-z]+"), QStringLiteral("ABC"), 1},
-      {QStringLiteral("x"), QStringLiteral("😀X"), 1},
+      {QStringLiteral("ä"), QStringLiteral("Ä"), 1},        {QStringLiteral("\\u00e4"), QStringLiteral("Ä"), 1},
+      {QStringLiteral("\\xe4"), QStringLiteral("Ä"), 1},    {QStringLiteral("дом"), QStringLiteral("ДОМ"), 1},
+      {QStringLiteral("[a-z]+"), QStringLiteral("ABC"), 1}, {QStringLiteral("x"), QStringLiteral("😀X"), 1},
   };
   for (const Caseless& c : caseless) {
     matches = RegexSearch(c.pattern, c.subject);

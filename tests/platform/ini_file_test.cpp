@@ -21,7 +21,8 @@ TEST_F(IniFileTest, ReadsWithPrivateProfileRules) {
                    "key=second\r\n"
                    "empty=\r\n"
                    "noequals\n"
-                   "long=" + QByteArray(20000, 'x') + "\n");
+                   "long=" +
+                       QByteArray(20000, 'x') + "\n");
   EXPECT_EQ(ReadIniItem(path, "morvek", "KEY"), "first value");
   EXPECT_EQ(ReadIniItem(path, "morvek", "empty", "fallback"), "");
   EXPECT_EQ(ReadIniItem(path, "morvek", "missing", "fallback"), "fallback");
@@ -32,8 +33,16 @@ TEST_F(IniFileTest, ReadsWithPrivateProfileRules) {
 
 TEST_F(IniFileTest, GbkTrailBytesAreNotFolded) {
   // 0xC4 0x61 and 0xC4 0x41 differ only in a trail byte that looks like 'a' / 'A'.
-  EXPECT_FALSE(IniNamesEqual("\xC4" "a", "\xC4" "A"));
-  EXPECT_TRUE(IniNamesEqual("Ab\xC4" "a", "aB\xC4" "a"));
+  EXPECT_FALSE(
+      IniNamesEqual("\xC4"
+                    "a",
+                    "\xC4"
+                    "A"));
+  EXPECT_TRUE(
+      IniNamesEqual("Ab\xC4"
+                    "a",
+                    "aB\xC4"
+                    "a"));
 }
 
 TEST_F(IniFileTest, WriteReplacesOneItemAndKeepsEveryOtherLine) {

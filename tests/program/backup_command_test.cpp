@@ -124,7 +124,8 @@ TEST_F(BackupCommandLine, RestoreExitCodesTellDamagedAndForeignFilesFromGoodOnes
       {"random bytes", QByteArray(5000, '\x37'), 1, "", "not a backup"},
       {"empty", QByteArray(), 0, "0 file(s) written, 0 record(s) skipped\n", ""},
       {"empty files and unsafe paths",
-       QByteArray::fromStdString(Rc4Transform(Record(good, "") + Record("relative", "r") + Record("/a/../b", "x"), kBackupKey)),
+       QByteArray::fromStdString(
+           Rc4Transform(Record(good, "") + Record("relative", "r") + Record("/a/../b", "x"), kBackupKey)),
        0, "0 file(s) written, 3 record(s) skipped\n", ""},
   };
   for (const Case& c : cases) {
@@ -144,8 +145,9 @@ TEST_F(BackupCommandLine, RestoreExitCodesTellDamagedAndForeignFilesFromGoodOnes
 
 TEST_F(BackupCommandLine, RestoreListsAndPlacesRecordsBelowAChosenFolder) {
   QTemporaryDir dir;
-  const std::string plain = Record(QStringToGbk("/tmp/x/笔记.txt"), "12345") + Record("C:\\Users\\u\\x.txt", "windows") +
-                            Record("\\Users\\u\\y.txt", "no drive") + Record("C:\\Users\\..\\z", "traversal");
+  const std::string plain = Record(QStringToGbk("/tmp/x/笔记.txt"), "12345") +
+                            Record("C:\\Users\\u\\x.txt", "windows") + Record("\\Users\\u\\y.txt", "no drive") +
+                            Record("C:\\Users\\..\\z", "traversal");
   QString file = WriteBackupFile(dir, "list.ybfs", plain);
 
   CommandRun list = RunKavelin({"restore", "--list", file}, {}, env_);
@@ -175,8 +177,9 @@ TEST_F(BackupCommandLine, RestoreThatRunsOutOfRoomExitsOne) {
   QTemporaryDir dir;
   const QString big = home_.path() + "/big.bin";
   WriteFileForTest(big, "old");
-  QString file = WriteBackupFile(dir, "big.ybfs",
-                                 Record(Utf8(home_.path() + "/small.txt"), "small") + Record(Utf8(big), std::string(4 << 20, 'b')));
+  QString file = WriteBackupFile(
+      dir, "big.ybfs",
+      Record(Utf8(home_.path() + "/small.txt"), "small") + Record(Utf8(big), std::string(4 << 20, 'b')));
   QProcess shell;
   shell.setProcessEnvironment(env_);
   QString kavelin = QCoreApplication::applicationDirPath() + "/../kavelin";
@@ -239,7 +242,8 @@ TEST_F(BackupCommandLine, UnreadableFilesAreNamedAndFailTheCommandUnlessSkipped)
     EXPECT_EQ(backup.exitCode, test.exitCode) << backup.err.toStdString();
     // The backup of everything else is kept either way.
     EXPECT_EQ(QString::fromUtf8(backup.out), test.written + "\n");
-    EXPECT_TRUE(QString::fromUtf8(backup.err).startsWith("kavelin backup: not packed: " + fifo + ": not a regular file\n"))
+    EXPECT_TRUE(
+        QString::fromUtf8(backup.err).startsWith("kavelin backup: not packed: " + fifo + ": not a regular file\n"))
         << backup.err.toStdString();
     QByteArray plain = QByteArray::fromStdString(Rc4Transform(ReadFileForTest(test.written).toStdString(), "qanrix"));
     EXPECT_FALSE(plain.contains("pipe"));
@@ -356,7 +360,9 @@ TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
   WriteFileForTest(backup, QByteArray::fromStdString(BuildBackup(tree.path())));
   ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
 
-  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) { return RestoreDecision{true, true, {}}; });
+  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) {
+    return RestoreDecision{true, true, {}};
+  });
   DropOnEditor({backup});
   ProgressTask::WaitForAllForTesting();
   SetRestoreConfirmationHandlerForTesting({});
@@ -381,7 +387,9 @@ TEST_F(BackupMenu, DroppedFilesGoToTheLookOrToRestore) {
   const QString later = dropped.filePath("later.png");
   ASSERT_TRUE(image.save(later));
 
-  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) { return RestoreDecision{true, true, {}}; });
+  SetRestoreConfirmationHandlerForTesting([](const RestoreConfirmationRequest&) {
+    return RestoreDecision{true, true, {}};
+  });
   DropOnEditor({picture, colours, backup, later});
   ProgressTask::WaitForAllForTesting();
   SetRestoreConfirmationHandlerForTesting({});

@@ -13,17 +13,18 @@ TEST(RegexCommand, OneTabSeparatedLinePerMatch) {
     QByteArray out;
   } cases[] = {
       {{"-g", "(a)(b)"}, "ab ab", "1\tab\ta\tb\n2\tab\ta\tb\n"},
-      {{"(a)(b)"}, "ab ab", "1\tab\ta\tb\n"},                       // global off: the first only
+      {{"(a)(b)"}, "ab ab", "1\tab\ta\tb\n"},  // global off: the first only
       {{"-i", "-g", "abc"}, "ABC abc", "1\tABC\n2\tabc\n"},
       {{"-g", "abc"}, "ABC abc", "1\tabc\n"},
       {{"-gm", "^\\w+$"}, "one\r\ntwo", "1\tone\n2\ttwo\n"},
-      {{"-g", "中."}, "中文中国", "1\t中文\n2\t中国\n"},             // UTF-8 in and out, one character each
-      {{"-g", "a(x)?"}, "a", "1\ta\t\n"},                             // an unset group is empty
-      {{"-g", "a\\s+b"}, "a\t\r\nb", "1\ta\\t\\r\\nb\n"},             // breaks escaped inside a cell
-      {{"-g", "a[^z]*b"}, "a0123456789\\x\t0123456789\r\n0123456b",                // escapes far into a long match
+      {{"-g", "中."}, "中文中国", "1\t中文\n2\t中国\n"},   // UTF-8 in and out, one character each
+      {{"-g", "a(x)?"}, "a", "1\ta\t\n"},                  // an unset group is empty
+      {{"-g", "a\\s+b"}, "a\t\r\nb", "1\ta\\t\\r\\nb\n"},  // breaks escaped inside a cell
+      {{"-g", "a[^z]*b"},
+       "a0123456789\\x\t0123456789\r\n0123456b",  // escapes far into a long match
        "1\ta0123456789\\\\x\\t0123456789\\r\\n0123456b\n"},
       {{"-g", "z"}, "abc", ""},
-      {{"-g", "."}, "\xEF\xBB\xBFx\x80", "1\tx\n2\t\xEF\xBF\xBD\n"},   // byte order mark dropped, a bad byte U+FFFD
+      {{"-g", "."}, "\xEF\xBB\xBFx\x80", "1\tx\n2\t\xEF\xBF\xBD\n"},  // byte order mark dropped, a bad byte U+FFFD
   };
   for (const Case& c : cases) {
     CommandRun run = RunKavelin(QStringList{"regex"} + c.args, c.input);

@@ -20,8 +20,8 @@ TEST(RequestCommand, SendsLikeTheRequestToolAndPrintsTheAnswerAsUtf8) {
     return TestHttpResponse::Text("<p>\xD6\xD0\xCE\xC4</p>").Header("Set-Cookie", "s=1");
   });
 
-  CommandRun get = RunKavelin({"request", Q(server.Url("/page")), "-H", "Accept: text/html", "-H",
-                               "Referer: http://x/", "-H", "", "-b", "a=1", "-i"});
+  CommandRun get = RunKavelin({"request", Q(server.Url("/page")), "-H", "Accept: text/html", "-H", "Referer: http://x/",
+                               "-H", "", "-b", "a=1", "-i"});
   EXPECT_EQ(get.exitCode, 0) << get.err.constData();
   EXPECT_TRUE(get.out.startsWith("HTTP/1.1 200 OK\r\n")) << get.out.constData();
   EXPECT_TRUE(get.out.endsWith("\r\n\r\n<p>中文</p>")) << get.out.constData();
@@ -65,11 +65,11 @@ TEST(RequestCommand, NoAnswerOrBadArguments) {
   EXPECT_EQ(badUrl.exitCode, 1);
   EXPECT_EQ(badUrl.err, "701 解析URL地址失败!\n");
 
-  for (const QStringList& args : {QStringList{"request"}, QStringList{"request", "http://x/", "-X", "FETCH"},
-                                  QStringList{"request", "http://x/", "-d"}, QStringList{"request", "http://x/", "-z"},
-                                  QStringList{"request", "http://x/", "--max-time", "0"},
-                                  QStringList{"request", "http://x/", "--max-time", "soon"},
-                                  QStringList{"request", "http://x/", "--max-time"}}) {
+  for (const QStringList& args :
+       {QStringList{"request"}, QStringList{"request", "http://x/", "-X", "FETCH"},
+        QStringList{"request", "http://x/", "-d"}, QStringList{"request", "http://x/", "-z"},
+        QStringList{"request", "http://x/", "--max-time", "0"},
+        QStringList{"request", "http://x/", "--max-time", "soon"}, QStringList{"request", "http://x/", "--max-time"}}) {
     CommandRun r = RunKavelin(args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains("usage: kavelin request")) << args.join(' ').toStdString();
@@ -98,7 +98,7 @@ TEST(RequestCommand, MaxTimeCutsOffAnAnswerThatNeverEnds) {
 TEST(RequestCommand, LineBreaksInCookieOrHeaderAreRefused) {
   LocalHttpServer server([](const TestHttpRequest&) { return TestHttpResponse::Text("ok"); });
   const QStringList kRefused[] = {
-      {"-b", "a=1\r\nEvil: 1"}, {"-b", "a=1\nEvil: 1"}, {"-b", "a=1\r"},
+      {"-b", "a=1\r\nEvil: 1"},    {"-b", "a=1\nEvil: 1"},    {"-b", "a=1\r"},
       {"-H", "X-A: 1\r\nEvil: 1"}, {"-H", "X-A: 1\nEvil: 1"}, {"-H", "X-A: 1", "-H", "X-B: \r2"},
   };
   for (const QStringList& extra : kRefused) {

@@ -116,8 +116,10 @@ class CloudLoopTest : public QObject {
     QCOMPARE(edits.size(), size_t{1});
     QCOMPARE(edits[0].method, std::string("POST"));
     QCOMPARE(edits[0].query, std::string("sid=S"));
-    QCOMPARE(edits[0].body, "sid=S&editormode=0&subject=&content__html=%61%62+%63<div></div>&catid=1"
-                            "&actiontype=send&contenttext=" + kFixedText + kTail);
+    QCOMPARE(edits[0].body,
+             "sid=S&editormode=0&subject=&content__html=%61%62+%63<div></div>&catid=1"
+             "&actiontype=send&contenttext=" +
+                 kFixedText + kTail);
     QCOMPARE(QString::fromStdString(edits[0].header("Cookie")), cookie);
     QVERIFY(edits[0].header("User-Agent").find("QQBrowser/9.4.7658.400") != std::string::npos);
     QCOMPARE(Column(window.noteList(), 0), (QStringList{"N1", "X0"}));
@@ -130,8 +132,10 @@ class CloudLoopTest : public QObject {
     edits = service.requestsTo("/cgi-bin/note_edit");
     QCOMPARE(edits.size(), size_t{2});
     QCOMPARE(edits[1].query, std::string("sid=S"));
-    QCOMPARE(edits[1].body, "sid=S&editormode=0&subject=&content__html=%61%62+%63%0D%0A%B5%DA%B6%FE%D0%D0<div></div>"
-                            "&catid=1&actiontype=send&contenttext=" + kFixedText + "&noteid=_N1" + kTail);
+    QCOMPARE(edits[1].body,
+             "sid=S&editormode=0&subject=&content__html=%61%62+%63%0D%0A%B5%DA%B6%FE%D0%D0<div></div>"
+             "&catid=1&actiontype=send&contenttext=" +
+                 kFixedText + "&noteid=_N1" + kTail);
     QCOMPARE(Column(window.noteList(), 0), (QStringList{"N1", "X0"}));
     QCOMPARE(Column(window.noteList(), 2), (QStringList{QStringLiteral("ab c 第二行"), "hello world"}));
 

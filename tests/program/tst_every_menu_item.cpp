@@ -156,7 +156,8 @@ class EveryMenuItemTest : public QObject {
     connect(&watchdog, &QTimer::timeout, this, [this, &currentItem] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal) return;
-      failures_ << currentItem + QStringLiteral(": modal dialog \"") + modal->windowTitle() + QStringLiteral("\" waited");
+      failures_ << currentItem + QStringLiteral(": modal dialog \"") + modal->windowTitle() +
+                       QStringLiteral("\" waited");
       if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         dialog->reject();
       } else {
@@ -181,7 +182,8 @@ class EveryMenuItemTest : public QObject {
         currentItem = QStringLiteral("%1 (%2)").arg(item->text(), mode == NoteMode::Local ? "local" : "cloud");
 
         if (window->noteMode() != mode) {
-          window->MenuItem(mode == NoteMode::Local ? QStringLiteral("本地模式") : QStringLiteral("云端模式"))->trigger();
+          window->MenuItem(mode == NoteMode::Local ? QStringLiteral("本地模式") : QStringLiteral("云端模式"))
+              ->trigger();
           QTest::qWait(20);
         }
         // Text and a selection in the middle of it, typed as the user would when the editor is empty.
@@ -211,8 +213,7 @@ class EveryMenuItemTest : public QObject {
         for (const auto& [path, bytes] : snapshot) {
           const bool own = path == before;  // the note the editor showed when the item was chosen
           if (!QFileInfo(path).isFile()) {
-            if (!(own && item->text() == QStringLiteral("删除文件")))
-              failures_ << currentItem + ": lost " + path;
+            if (!(own && item->text() == QStringLiteral("删除文件"))) failures_ << currentItem + ": lost " + path;
             continue;
           }
           const QByteArray now = ReadFileForTest(path);

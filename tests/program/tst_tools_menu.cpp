@@ -81,9 +81,15 @@ class ToolsMenuTest : public QObject {
     QTest::addColumn<QString>("where");  // "server" or "nowhere"
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("status");
-    QTest::newRow("answer") << "server" << "answer body\r\nline two" << "";
-    QTest::newRow("empty answer") << "server" << "" << "网页没有返回内容（200 OK），编辑框未改动";
-    QTest::newRow("nothing listening") << "nowhere" << "" << "网页载入失败：711 发送请求失败!，编辑框未改动";
+    QTest::newRow("answer") << "server"
+                            << "answer body\r\nline two"
+                            << "";
+    QTest::newRow("empty answer") << "server"
+                                  << ""
+                                  << "网页没有返回内容（200 OK），编辑框未改动";
+    QTest::newRow("nothing listening") << "nowhere"
+                                       << ""
+                                       << "网页载入失败：711 发送请求失败!，编辑框未改动";
   }
   void requestToolAnswerIsOneUndoableEdit() {
     QFETCH(QString, where);
@@ -99,7 +105,8 @@ class ToolsMenuTest : public QObject {
     auto* tool = window.findChild<RequestToolWindow*>();
     QVERIFY(tool);
     // Port 9 (discard) refuses at once on a test machine.
-    tool->urlBox()->setText(where == "server" ? QString::fromStdString(server.Url("/x")) : QString("http://127.0.0.1:9/x"));
+    tool->urlBox()->setText(where == "server" ? QString::fromStdString(server.Url("/x"))
+                                              : QString("http://127.0.0.1:9/x"));
     QSignalSpy shown(tool, &RequestToolWindow::answerShown);
     tool->sendButton()->click();
     QVERIFY(shown.wait(20000));

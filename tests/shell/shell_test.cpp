@@ -75,7 +75,8 @@ TEST_F(ShellTest, ClearAllDataPutsTheDataFolderWhereItCanBeBroughtBack) {
     restarts.clear();
     // A data folder below a plain file cannot be made, so neither can the trash in it.
     WriteFileForTest(caseHome.path() + "/blocked", "");
-    ScopedEnvironment dataHome("XDG_DATA_HOME", (caseHome.path() + (c.trashUsable ? "/share" : "/blocked/share")).toUtf8());
+    ScopedEnvironment dataHome("XDG_DATA_HOME",
+                               (caseHome.path() + (c.trashUsable ? "/share" : "/blocked/share")).toUtf8());
     WriteFileForTest(LocalNotesFolder() + "a.txt", "note");
     WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
     QFile::setPermissions(LocalNotesFolder() + "a.txt", QFileDevice::ReadOwner);
@@ -134,8 +135,8 @@ TEST(ReminderBoxTest, EnterPressesTheSecondButtonWhenTheStyleSaysSo) {
     int style;
     int enter;
   };
-  const Case cases[] = {{4, kReminderYes}, {4 | 0x30 | 0x100, kReminderNo}, {3 | 0x100, kReminderNo},
-                        {1 | 0x100, kReminderCancel}};
+  const Case cases[] = {
+      {4, kReminderYes}, {4 | 0x30 | 0x100, kReminderNo}, {3 | 0x100, kReminderNo}, {1 | 0x100, kReminderCancel}};
   for (const Case& c : cases) {
     QTimer::singleShot(0, [] {
       QWidget* box = QApplication::activeModalWidget();

@@ -12,8 +12,8 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 // As in the program, the mailbox window sets up OpenGL sharing for the browser view itself.
 #define KAVELIN_BROWSER_TEST_MAIN(TestClass) \
-  int main(int argc, char** argv) {         \
-    QApplication app(argc, argv);           \
-    TestClass test;                         \
-    return QTest::qExec(&test, argc, argv); \
+  int main(int argc, char** argv) {          \
+    QApplication app(argc, argv);            \
+    TestClass test;                          \
+    return QTest::qExec(&test, argc, argv);  \
   }

@@ -23,8 +23,23 @@
 // Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with;
 // calls relative to an open folder (OpenAt, ...) through the folder's path and the name.
 enum class FileCall {
-  Open, Read, Write, Fsync, Fchmod, Fstat, Close, Stat, Rename, Unlink, Mkdir, OpenDir,
-  OpenAt, MkdirAt, UnlinkAt, RenameAt, SyncFileSystem
+  Open,
+  Read,
+  Write,
+  Fsync,
+  Fchmod,
+  Fstat,
+  Close,
+  Stat,
+  Rename,
+  Unlink,
+  Mkdir,
+  OpenDir,
+  OpenAt,
+  MkdirAt,
+  UnlinkAt,
+  RenameAt,
+  SyncFileSystem
 };
 
 struct FileFault {

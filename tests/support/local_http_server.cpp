@@ -40,26 +40,46 @@ std::string Trim(std::string_view s) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 407: return "Proxy Authentication Required";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 407:
+      return "Proxy Authentication Required";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -217,8 +237,7 @@ bool ReadRequest(Stream& stream, std::string& pending, TestHttpRequest& request,
   }
 
   size_t consumed = headEnd + 4;
-  if (SameName(request.header("Expect"), "100-continue") && pending.size() == consumed && !sendContinue())
-    return false;
+  if (SameName(request.header("Expect"), "100-continue") && pending.size() == consumed && !sendContinue()) return false;
 
   if (SameName(request.header("Transfer-Encoding"), "chunked")) {
     for (;;) {
@@ -268,8 +287,8 @@ std::string TestHttpRequest::header(std::string_view name) const {
 bool TestHttpRequest::hasHeader(std::string_view name) const { return HasHeader(headers, name); }
 
 int TestHttpRequest::headerCount(std::string_view name) const {
-  return static_cast<int>(std::count_if(headers.begin(), headers.end(),
-                                        [&](const auto& h) { return SameName(h.first, name); }));
+  return static_cast<int>(
+      std::count_if(headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); }));
 }
 
 TestHttpResponse TestHttpResponse::Text(std::string body, std::string contentType, int status) {
@@ -312,8 +331,7 @@ void LocalHttpServer::Start() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listenFd_, 128) != 0) {
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listenFd_, 128) != 0) {
     ::close(listenFd_);
     listenFd_ = -1;
     return;

@@ -44,7 +44,7 @@ struct TestHttpRequest {
   std::string path;    // target before '?'
   std::string query;   // target after '?' (without it); empty when there is none
   std::vector<std::pair<std::string, std::string>> headers;  // in order; values without edge blanks
-  std::string body;    // the body, de-chunked when it came chunked
+  std::string body;                                          // the body, de-chunked when it came chunked
   int connection = 0;  // 1-based number of the connection it came on (tells keep-alive from not)
 
   // Value of the first header with that name (case ignored); empty when there is none.
@@ -67,20 +67,19 @@ struct TestHttpResponse {
   Framing framing = Framing::kContentLength;
   size_t chunkSize = 4096;
 
-  int delayMs = 0;               // wait this long before sending anything
-  bool neverAnswer = false;      // send nothing and keep the connection open until the server stops
+  int delayMs = 0;                 // wait this long before sending anything
+  bool neverAnswer = false;        // send nothing and keep the connection open until the server stops
   long long stallAfterBytes = -1;  // >= 0: send that many bytes of the answer, then go silent
-  bool closeAfter = false;       // close the connection after this answer
-  std::string raw;               // when not empty: sent exactly as is, instead of all of the above
-                                 // (delayMs, neverAnswer and closeAfter still apply)
+  bool closeAfter = false;         // close the connection after this answer
+  std::string raw;                 // when not empty: sent exactly as is, instead of all of the above
+                                   // (delayMs, neverAnswer and closeAfter still apply)
 
   TestHttpResponse& Header(std::string name, std::string value) {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
   }
   // A body with its Content-Type.
-  static TestHttpResponse Text(std::string body, std::string contentType = "text/html",
-                               int status = 200);
+  static TestHttpResponse Text(std::string body, std::string contentType = "text/html", int status = 200);
   // A redirect with a Location header.
   static TestHttpResponse Redirect(std::string location, int status = 302);
 };
@@ -120,7 +119,7 @@ class LocalHttpServer {
   std::vector<TestHttpRequest> Requests() const;
   TestHttpRequest LastRequest() const;  // empty when none arrived
   size_t RequestCount() const;
-  int ConnectionCount() const;          // connections accepted so far
+  int ConnectionCount() const;  // connections accepted so far
   void ClearRequests();
   // Blocks until at least n requests have arrived or timeoutMs passed; true when they arrived.
   bool WaitForRequests(size_t n, int timeoutMs = 10000) const;

@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-CommandRun RunKavelin(const QStringList& arguments, const QByteArray& stdinBytes,
-                      const QProcessEnvironment& env) {
+CommandRun RunKavelin(const QStringList& arguments, const QByteArray& stdinBytes, const QProcessEnvironment& env) {
   QProcessEnvironment headless = env;
   headless.remove("DISPLAY");
   headless.remove("WAYLAND_DISPLAY");

@@ -14,8 +14,10 @@ TEST(GbkCodec, ConversionsBetweenGbkUtf8AndUtf16) {
 
 TEST(GbkCodec, WhatCannotBeConvertedBecomesAQuestionMark) {
   EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80z"), "a?z");  // an emoji has no GBK form
-  EXPECT_EQ(Utf8ToGbk("a\xFF" "b"), "a?b");            // not UTF-8
-  EXPECT_EQ(GbkToUtf8("a\xD6"), "a?");                // cut double-byte character
+  EXPECT_EQ(Utf8ToGbk("a\xFF"
+                      "b"),
+            "a?b");                     // not UTF-8
+  EXPECT_EQ(GbkToUtf8("a\xD6"), "a?");  // cut double-byte character
   EXPECT_EQ(QStringToGbk(QStringLiteral("中😀")), "\xD6\xD0?");
   EXPECT_TRUE(GbkCanHold(QStringLiteral("中文 abc €")));
   EXPECT_FALSE(GbkCanHold(QStringLiteral("😀")));

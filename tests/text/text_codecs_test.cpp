@@ -19,13 +19,13 @@ TEST(UrlEncode, BothModesAndUtf8) {
   const Case cases[] = {
       {"a b", false, false, "%61+%62"},
       {"a b", true, false, "a+b"},
-      {"\xD6\xD0", false, false, "%D6%D0"},           // 中 as GBK bytes
-      {"\xD6\xD0", false, true, "%E4%B8%AD"},         // 中 as UTF-8 bytes
+      {"\xD6\xD0", false, false, "%D6%D0"},    // 中 as GBK bytes
+      {"\xD6\xD0", false, true, "%E4%B8%AD"},  // 中 as UTF-8 bytes
       {"\xD6\xD0", true, true, "%E4%B8%AD"},
       {"a~b!", true, false, "a%7Eb%21"},
       {"Az09-._'()*", true, false, "Az09-._'()*"},
       {"&=+%/?", true, false, "%26%3D%2B%25%2F%3F"},
-      {std::string("a\0b", 3), true, false, "ab"},    // zero bytes are skipped
+      {std::string("a\0b", 3), true, false, "ab"},  // zero bytes are skipped
       {"", false, false, ""},
   };
   for (const Case& c : cases) {
@@ -51,17 +51,19 @@ TEST(ConvertCharset, NamedCharsetsBothWays) {
     std::string expected;
   };
   const Case cases[] = {
-      {"\xE4\xB8\xAD", "", "", 0, "\xD6\xD0"},                 // UTF-8 to GBK by default
+      {"\xE4\xB8\xAD", "", "", 0, "\xD6\xD0"},  // UTF-8 to GBK by default
       {"\xE4\xB8\xAD", "UTF-8", "GBK", 0, "\xD6\xD0"},
       {"\xE4\xB8\xAD", "utf-8", "gbk", 0, "\xD6\xD0"},
       {"\xD6\xD0", "gb2312", "UTF-8", 0, "\xE4\xB8\xAD"},
       {"\xD6\xD0", "GBK", "UTF-16LE", 0, std::string("\x2D\x4E", 2)},
       {std::string("\x2D\x4E", 2), "unicode", "GBK", 0, "\xD6\xD0"},
-      {"abcd", "UTF-8", "GBK", 2, "cd"},                        // skip drops bytes from the front
-      {"\xEF\xBB\xBFok", "UTF-8", "GBK", 0, "ok"},            // a byte order mark is not text
+      {"abcd", "UTF-8", "GBK", 2, "cd"},            // skip drops bytes from the front
+      {"\xEF\xBB\xBFok", "UTF-8", "GBK", 0, "ok"},  // a byte order mark is not text
       {"ok", "UTF-8", "GBK", 9, ""},
-      {"a\xFF" "b", "UTF-8", "GBK", 0, "a?b"},                 // invalid source byte
-      {"a\xF0\x9F\x98\x80z", "UTF-8", "GBK", 0, "a?z"},        // no GBK form: one '?' per character
+      {"a\xFF"
+       "b",
+       "UTF-8", "GBK", 0, "a?b"},                        // invalid source byte
+      {"a\xF0\x9F\x98\x80z", "UTF-8", "GBK", 0, "a?z"},  // no GBK form: one '?' per character
       {"\xE4\xB8\xAD", "UTF-8", "ISO-8859-1", 0, "?"},
       {"\xE9", "ISO-8859-1", "UTF-8", 0, "\xC3\xA9"},
       {"\xE4\xB8\xAD", "UTF-8", "no-such-charset", 0, ""},
@@ -142,7 +144,10 @@ TEST(GbkTables, AgreeWithIconvOnEveryCharacterAndOnNoise) {
 
 TEST(GbkTables, UnitOffsetsPointAtEachCharacter) {
   std::vector<uint32_t> offsets;
-  QString text = GbkToQString("a\xD6\xD0" "b\x81", &offsets);  // a, 中, b, a cut lead byte
+  QString text = GbkToQString(
+      "a\xD6\xD0"
+      "b\x81",
+      &offsets);  // a, 中, b, a cut lead byte
   EXPECT_EQ(text, QStringLiteral(u"a中b?"));
   EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 3, 4, 5}));
 }

@@ -25,8 +25,8 @@ TEST(SplitText, OneRuleForEveryCaller) {
       {"a;b", ";", {"a", "b"}, {"a", "b"}},
       {"a;;b", ";", {"a", "", "b"}, {"a", "b"}},
       {";a", ";", {"", "a"}, {"a"}},
-      {"a;", ";", {"a"}, {"a"}},           // an empty last piece is dropped
-      {"a;;", ";", {"a", ""}, {"a"}},      // only the last one
+      {"a;", ";", {"a"}, {"a"}},       // an empty last piece is dropped
+      {"a;;", ";", {"a", ""}, {"a"}},  // only the last one
       {";", ";", {""}, {}},
       {"a\r\nb\r\n", "\r\n", {"a", "b"}, {"a", "b"}},
       {"aXbxc", "x", {"aXb", "c"}, {"aXb", "c"}},  // case respected
@@ -53,7 +53,7 @@ TEST(TextLeftRight, SearchDirectionsAndStarts) {
   const Case cases[] = {
       {"Set-Cookie: a=1", ": ", 0, false, "Set-Cookie", "a=1"},
       {"no separator", ": ", 0, false, "", ""},
-      {"a: b: c", ": ", 0, false, "a", "c"},        // left: first, right: last occurrence
+      {"a: b: c", ": ", 0, false, "a", "c"},         // left: first, right: last occurrence
       {"a: b: c", ": ", -1, false, "a: b", "b: c"},  // negative start turns both searches round
       {"a=1=2", "=", 3, false, "a=1", "1=2"},        // left searches from byte 3; right from byte 3 backward
       {"a=1=2", "=", -3, false, "a", "2"},           // left backward from byte 3; right forward from byte 3
@@ -84,10 +84,10 @@ TEST(TextBetween, MarkersQuoteStandInAndStart) {
       {"<a id=\"n1\">", "id=" + kQuote, kQuote, 0, "n1"},
       {"<a id=#\xD2\xFD\xBA\xC5n1>", "id=#", ">", 0, "\xD2\xFD\xBA\xC5n1"},
       {"sid=abc&x=1", "sid=", "&", 0, "abc"},
-      {"sid=abc", "sid=", "&", 0, ""},           // closing marker missing
-      {"x=1", "sid=", "&", 0, ""},               // opening marker missing
+      {"sid=abc", "sid=", "&", 0, ""},  // closing marker missing
+      {"x=1", "sid=", "&", 0, ""},      // opening marker missing
       {"[a][b]", "[", "]", 0, "a"},
-      {"[a][b]", "[", "]", 2, "b"},              // the search starts at byte 2
+      {"[a][b]", "[", "]", 2, "b"},  // the search starts at byte 2
       {"[]", "[", "]", 0, ""},
   };
   for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST(NormaliseHeaderNames, CapitalisesEveryPartAndDropsLinesWithoutColon) {
       {"accept: */*\r\njunk\r\nx-requested-with: a", "Accept: */*\r\nX-Requested-With: a"},
       {"content-type: text/html; a:b", "Content-Type: text/html; a:b"},  // the rest of the line is kept
       {"ACCEPT: x", "ACCEPT: x"},
-      {"x--y: 1", "X--Y: 1"},                                              // empty part kept
+      {"x--y: 1", "X--Y: 1"},  // empty part kept
       {"HTTP/1.1 200 OK\r\nserver: s\r\n\r\n", "Server: s"},
       {"", ""},
       {"no colon here\r\nnor here", ""},
@@ -120,16 +120,15 @@ TEST(NormaliseHeaderNames, CapitalisesEveryPartAndDropsLinesWithoutColon) {
 }
 
 TEST(HeaderValue, FirstLineStartingWithTheNameDecides) {
-  const std::string block = "HTTP/1.1 200 OK\r\nConnection-X: 1\r\nConnection: keep\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2";
+  const std::string block =
+      "HTTP/1.1 200 OK\r\nConnection-X: 1\r\nConnection: keep\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2";
   struct Case {
     std::string name, expected;
   };
   const Case cases[] = {
-      {"Set-Cookie", "a=1"},
-      {"Connection", ""},         // Connection-X matches first and holds no "Connection: "
-      {"set-cookie", ""},         // case respected
-      {"Missing", ""},
-      {"HTTP/1.1", ""},
+      {"Set-Cookie", "a=1"}, {"Connection", ""},  // Connection-X matches first and holds no "Connection: "
+      {"set-cookie", ""},                         // case respected
+      {"Missing", ""},       {"HTTP/1.1", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,12 +149,12 @@ TEST(MergeCookies, ServerCookiesFirstThenTheOldOnes) {
       {"x=1; x=2", "", "x=1", "x=1; x=2", ""},
       {"  a=1 ", "b=2;", "b=2; a=1", "a=1", "b=2; "},
       {kWideSpace + "a=1" + kWideSpace, "", "a=1", "a=1", ""},
-      {" a = 1; b=2", "a=9", "a=9; b=2", "a = 1; b=2", "a=9"},      // names are trimmed
-      {"A=1", "a=2", "a=2; A=1", "A=1", "a=2"},                     // names compare case respected
-      {"flag; a=1", "flag", "flag; a=1", "flag; a=1", "flag"},      // an item without "=" is all name
-      {"", "a=1; a=1; b=2", "a=1; b=2", "", "a=1; a=1; b=2"},       // exact duplicates removed
+      {" a = 1; b=2", "a=9", "a=9; b=2", "a = 1; b=2", "a=9"},  // names are trimmed
+      {"A=1", "a=2", "a=2; A=1", "A=1", "a=2"},                 // names compare case respected
+      {"flag; a=1", "flag", "flag; a=1", "flag; a=1", "flag"},  // an item without "=" is all name
+      {"", "a=1; a=1; b=2", "a=1; b=2", "", "a=1; a=1; b=2"},   // exact duplicates removed
       {"a=deleted", "", "", "a=deleted", ""},
-      {"a=1", "a=deleted", "", "a=1", "a=deleted"},                 // the server deleted it
+      {"a=1", "a=deleted", "", "a=1", "a=deleted"},                         // the server deleted it
       {"a=1; ; b=2", "c=3; ; ", "c=3; a=1; b=2", "a=1; ; b=2", "c=3; ; "},  // empty items are no cookies
       {"", "x; ; ;", "x", "", "x; ; ; "},
   };

@@ -47,10 +47,10 @@ TEST(Utf8Repair, EveryBadByteBecomesOneReplacementAsQtDecodes) {
 
 TEST(Utf8Repair, PiecesRepairLikeTheWhole) {
   const std::string texts[] = {
-      "中文\xF0\x9F\x98\x80 plain",          // valid: one, three and four bytes
-      "a\xE4\xB8x\xF0\x9F\x98\xC3\xA9\x80",  // truncated sequences and a stray continuation
-      "\xED\xA0\x80\xF4\x90\x80\x80\xC0\x80", // surrogate, past U+10FFFF, overlong
-      "\xE4\xB8",                             // cut off at the very end
+      "中文\xF0\x9F\x98\x80 plain",            // valid: one, three and four bytes
+      "a\xE4\xB8x\xF0\x9F\x98\xC3\xA9\x80",    // truncated sequences and a stray continuation
+      "\xED\xA0\x80\xF4\x90\x80\x80\xC0\x80",  // surrogate, past U+10FFFF, overlong
+      "\xE4\xB8",                              // cut off at the very end
   };
   for (const std::string& text : texts) {
     for (size_t piece : {1, 2, 3, 5, 64}) EXPECT_EQ(RepairedInPieces(text, piece), QtRepaired(text)) << piece;

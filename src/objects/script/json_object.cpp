@@ -91,7 +91,8 @@ bool JsonObject::ParseJson(const RuntimeText& text) {
   // backslashes and line breaks would change it or end the literal).
   const QString holder = QStringLiteral("__json_text_to_parse");
   engine->globalObject().setProperty(holder, text.empty() ? QStringLiteral("{ }") : GbkToQString(text));
-  const bool ok = EvaluateScript(*engine, QStringLiteral("var ") + root_ + QStringLiteral(" = JSON.parse(") + holder + u')').ok;
+  const bool ok =
+      EvaluateScript(*engine, QStringLiteral("var ") + root_ + QStringLiteral(" = JSON.parse(") + holder + u')').ok;
   engine->globalObject().deleteProperty(holder);
   return ok;
 }
@@ -101,7 +102,9 @@ int JsonObject::KeyNames(const RuntimeText& path, std::vector<RuntimeText>* name
   if (!engine) return 0;
   const QString p = PathExpression(GbkToQString(path));
   int count = 0;
-  if (EvaluateScript(*engine, QStringLiteral("var ary=new Array; for (var key in ") + p + QStringLiteral(") {ary.push(key); }")).ok) {
+  if (EvaluateScript(*engine,
+                     QStringLiteral("var ary=new Array; for (var key in ") + p + QStringLiteral(") {ary.push(key); }"))
+          .ok) {
     ScriptOutcome length = EvaluateScript(*engine, QStringLiteral("ary.length"));
     if (length.ok) count = TruncateToInt(length.value.toNumber());
   }
@@ -123,9 +126,9 @@ RuntimeText JsonObject::ToJson(const RuntimeText& path, const RuntimeText& inden
 QString JsonObject::ToJsonUnicode(const QString& path, const QString& indent) {
   QJSEngine* engine = Engine();
   if (!engine) return {};
-  ScriptOutcome json = EvaluateScript(*engine, QStringLiteral("JSON.stringify(") + PathExpression(path) +
-                                                   QStringLiteral(",null,") +
-                                                   (indent.isEmpty() ? QStringLiteral("0") : indent) + u')');
+  ScriptOutcome json =
+      EvaluateScript(*engine, QStringLiteral("JSON.stringify(") + PathExpression(path) + QStringLiteral(",null,") +
+                                  (indent.isEmpty() ? QStringLiteral("0") : indent) + u')');
   return json.ok ? ScriptValueToText(json.value) : QString();
 }
 
@@ -135,7 +138,8 @@ RuntimeText JsonObject::GetText(const RuntimeText& path) {
   const QString p = PathExpression(GbkToQString(path));
   ScriptOutcome isNull = EvaluateScript(*engine, p + QStringLiteral(" == null"));
   if (!isNull.ok || isNull.value.toBool()) return {};
-  ScriptOutcome tag = EvaluateScript(*engine, QStringLiteral("Object.prototype.toString.call(") + p + QStringLiteral(") "));
+  ScriptOutcome tag =
+      EvaluateScript(*engine, QStringLiteral("Object.prototype.toString.call(") + p + QStringLiteral(") "));
   if (!tag.ok) return {};
   const bool isText = tag.value.toString() == QStringLiteral("[object String]");
   ScriptOutcome value = EvaluateScript(*engine, isText ? p : QStringLiteral("JSON.stringify(") + p + u')');
@@ -163,7 +167,8 @@ bool JsonObject::SetValue(const RuntimeText& path, const RuntimeText& value) {
   if (path.empty() && (value.empty() || (value[0] != '[' && value[0] != '{'))) return false;
   const QString p = PathExpression(GbkToQString(path));
   if (!EvaluateScript(*engine, p + u'=' + GbkToQString(value)).ok) return false;
-  ScriptOutcome check = EvaluateScript(*engine, p + (value == "null" ? QStringLiteral(" == null") : QStringLiteral(" != null")));
+  ScriptOutcome check =
+      EvaluateScript(*engine, p + (value == "null" ? QStringLiteral(" == null") : QStringLiteral(" != null")));
   return check.ok && check.value.toBool();
 }
 
@@ -198,24 +203,24 @@ int JsonObject::Unshift(const RuntimeText& path, const RuntimeText& value) {
 int JsonObject::Push(const RuntimeText& path, const RuntimeText& value) {
   QJSEngine* engine = Engine();
   if (!engine) return 0;
-  ScriptOutcome length =
-      EvaluateScript(*engine, PathExpression(GbkToQString(path)) + QStringLiteral(".push(") + GbkToQString(value) + u')');
+  ScriptOutcome length = EvaluateScript(
+      *engine, PathExpression(GbkToQString(path)) + QStringLiteral(".push(") + GbkToQString(value) + u')');
   return length.ok ? TruncateToInt(length.value.toNumber()) : 0;
 }
 
 RuntimeText JsonObject::Shift(const RuntimeText& path) {
   QJSEngine* engine = Engine();
   if (!engine) return {};
-  ScriptOutcome json =
-      EvaluateScript(*engine, QStringLiteral("JSON.stringify(") + PathExpression(GbkToQString(path)) + QStringLiteral(".shift())"));
+  ScriptOutcome json = EvaluateScript(
+      *engine, QStringLiteral("JSON.stringify(") + PathExpression(GbkToQString(path)) + QStringLiteral(".shift())"));
   return json.ok ? QStringToGbk(ScriptValueToText(json.value)) : RuntimeText();
 }
 
 RuntimeText JsonObject::Pop(const RuntimeText& path) {
   QJSEngine* engine = Engine();
   if (!engine) return {};
-  ScriptOutcome json =
-      EvaluateScript(*engine, QStringLiteral("JSON.stringify(") + PathExpression(GbkToQString(path)) + QStringLiteral(".pop())"));
+  ScriptOutcome json = EvaluateScript(
+      *engine, QStringLiteral("JSON.stringify(") + PathExpression(GbkToQString(path)) + QStringLiteral(".pop())"));
   return json.ok ? QStringToGbk(ScriptValueToText(json.value)) : RuntimeText();
 }
 
@@ -225,7 +230,8 @@ int JsonObject::Splice(const RuntimeText& path, int start, int count, const Runt
   const QString itemText = GbkToQString(items);
   // Without items the call would end in a bare comma; such a splice changes nothing.
   if (!itemText.trimmed().isEmpty()) {
-    const QString call = PathExpression(GbkToQString(path)) + QStringLiteral(".splice(%1,%2,").arg(start).arg(count) + itemText + u')';
+    const QString call =
+        PathExpression(GbkToQString(path)) + QStringLiteral(".splice(%1,%2,").arg(start).arg(count) + itemText + u')';
     if (!EvaluateScript(*engine, call).ok) return 0;
   }
   return Length(path);

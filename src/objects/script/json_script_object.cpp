@@ -93,13 +93,20 @@ std::vector<RuntimeText> SplitToGbk(const QString& text, const QString& separato
 int ErrorNumber(const QJSValue& thrown) {
   if (!thrown.isError()) return 8;
   switch (thrown.errorType()) {
-    case QJSValue::SyntaxError: return 1;
-    case QJSValue::ReferenceError: return 2;
-    case QJSValue::TypeError: return 3;
-    case QJSValue::RangeError: return 4;
-    case QJSValue::URIError: return 5;
-    case QJSValue::EvalError: return 6;
-    default: return 7;
+    case QJSValue::SyntaxError:
+      return 1;
+    case QJSValue::ReferenceError:
+      return 2;
+    case QJSValue::TypeError:
+      return 3;
+    case QJSValue::RangeError:
+      return 4;
+    case QJSValue::URIError:
+      return 5;
+    case QJSValue::EvalError:
+      return 6;
+    default:
+      return 7;
   }
 }
 
@@ -109,8 +116,8 @@ void FillErrorInfo(const ScriptOutcome& outcome, const QString& code, ScriptErro
   const QJSValue& thrown = outcome.value;
   info.number = ErrorNumber(thrown);
   info.source = thrown.errorType() == QJSValue::SyntaxError ? "script compilation error" : "script runtime error";
-  info.description = QStringToGbk(thrown.isError() ? thrown.property(QStringLiteral("message")).toString()
-                                                    : outcome.error);
+  info.description =
+      QStringToGbk(thrown.isError() ? thrown.property(QStringLiteral("message")).toString() : outcome.error);
   info.line = thrown.property(QStringLiteral("lineNumber")).toInt();
   const QStringList lines = code.split(u'\n');
   if (info.line >= 1 && info.line <= lines.size()) {
@@ -182,9 +189,7 @@ bool JsonScriptObject::Parse(const RuntimeText& text, bool literal, ScriptErrorI
   return RunToBool(engine_, root + QStringLiteral(" != null"));
 }
 
-bool JsonScriptObject::Clear() {
-  return Run(engine_, QString::fromLatin1(root_.c_str()) + QStringLiteral(" = {}")).ok;
-}
+bool JsonScriptObject::Clear() { return Run(engine_, QString::fromLatin1(root_.c_str()) + QStringLiteral(" = {}")).ok; }
 
 RuntimeText JsonScriptObject::ToText() {
   return RunToText(engine_, QStringLiteral("JSON.stringify(") + QString::fromLatin1(root_.c_str()) + u')' + kReadBack);
@@ -192,7 +197,8 @@ RuntimeText JsonScriptObject::ToText() {
 
 bool JsonScriptObject::ResolvePath(RuntimeText& path) {
   if (!engine_) return false;
-  if (path.compare(0, root_.size(), root_) == 0 && RunToBool(engine_, GbkToQString(path) + QStringLiteral(" != null"))) {
+  if (path.compare(0, root_.size(), root_) == 0 &&
+      RunToBool(engine_, GbkToQString(path) + QStringLiteral(" != null"))) {
     return true;
   }
   if (path.empty()) {
@@ -355,7 +361,9 @@ int JsonScriptObject::AllValues(std::vector<RuntimeText>& values, const RuntimeT
   const QString p = Resolved(*this, path);
   const QString separator = QString::fromUtf8(kValueSeparator);
   if (!Run(engine_, QStringLiteral("var str_all = new Array()")).ok) return 0;
-  if (!Run(engine_, QStringLiteral("get__nodeValue(") + p + (recursive ? QStringLiteral(", true)") : QStringLiteral(", false)"))).ok) {
+  if (!Run(engine_,
+           QStringLiteral("get__nodeValue(") + p + (recursive ? QStringLiteral(", true)") : QStringLiteral(", false)")))
+           .ok) {
     return 0;
   }
   ScriptOutcome joined = Run(engine_, QStringLiteral("str_all.join('") + separator + QStringLiteral("')"));

@@ -71,8 +71,7 @@ class JsonScriptObject {
   JsonScriptObject GetObject(const RuntimeText& path = {});
   // Appends (or puts in front) `value`: a text in text mode (wrapped in single quotes, not escaped),
   // an expression in script mode. A node that is not an array becomes an empty array first.
-  bool ArrayAdd(const RuntimeText& value, const RuntimeText& path = {}, bool script = false,
-                bool atFront = false);
+  bool ArrayAdd(const RuntimeText& value, const RuntimeText& path = {}, bool script = false, bool atFront = false);
   JsonScriptObject GetElementObject(int index, const RuntimeText& path = {});
   // Text mode gives the element only when it is a text.
   RuntimeText GetElementText(int index, const RuntimeText& path = {}, bool json = false);

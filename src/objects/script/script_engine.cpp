@@ -86,8 +86,7 @@ ScriptOutcome EvaluateScript(QJSEngine& engine, const QString& code, int timeout
   return outcome;
 }
 
-ScriptOutcome CallGlobalFunction(QJSEngine& engine, const QString& name, const QStringList& arguments,
-                                 int timeoutMs) {
+ScriptOutcome CallGlobalFunction(QJSEngine& engine, const QString& name, const QStringList& arguments, int timeoutMs) {
   ScriptOutcome outcome;
   // A thrown value comes back from QJSValue::call like a result, so the call runs inside a catch.
   QJSValue caller = engine.evaluate(QStringLiteral(

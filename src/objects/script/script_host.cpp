@@ -76,8 +76,7 @@ RuntimeText ScriptHost::Run(const RuntimeText& procedure, const std::optional<Ru
     if (!arg->has_value()) break;  // a gap ends the list
     arguments << GbkToQString(**arg);
   }
-  ScriptOutcome outcome =
-      CallGlobalFunction(*shared_->engine, GbkToQString(procedure), arguments, shared_->timeoutMs);
+  ScriptOutcome outcome = CallGlobalFunction(*shared_->engine, GbkToQString(procedure), arguments, shared_->timeoutMs);
   if (!shared_->Note(outcome)) return {};
   return QStringToGbk(ScriptValueToText(outcome.value));
 }

@@ -6,7 +6,7 @@
 #include "objects/script_engine_module.h"
 
 extern "C" Q_DECL_EXPORT bool kavelin_format_json_with_script_engine(const QString& text, int indent,
-                                                                      QString* formatted, QString* error) {
+                                                                     QString* formatted, QString* error) {
   try {
     std::optional<QString> result = FormatJsonWithScriptEngine(text, indent, error);
     if (!result) return false;

@@ -11,11 +11,8 @@ struct CommandWord {
 
 // Each command lives in a module of its own, linking only the libraries that command uses.
 constexpr CommandWord kCommandWords[] = {
-    {"request", "request_command"},
-    {"backup", "backup_command"},
-    {"restore", "backup_command"},
-    {"format-json", "format_json_command"},
-    {"regex", "regex_command"},
+    {"request", "request_command"},         {"backup", "backup_command"}, {"restore", "backup_command"},
+    {"format-json", "format_json_command"}, {"regex", "regex_command"},
 };
 
 }  // namespace

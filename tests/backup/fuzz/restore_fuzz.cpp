@@ -15,12 +15,12 @@
 
 namespace {
 
-#define Check(condition)                                                            \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
+#define Check(condition)                                                          \
+  do {                                                                            \
+    if (!(condition)) {                                                           \
       std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__); \
-      std::abort();                                                                 \
-    }                                                                               \
+      std::abort();                                                               \
+    }                                                                             \
   } while (false)
 
 using Records = std::vector<std::pair<std::string, std::string>>;

@@ -73,9 +73,9 @@ TEST_F(JsonEncoderTest, FailuresRaiseErrorsInTheEngine) {
   EXPECT_EQ(Stringify("{get bad() { throw new Error('getter') }}"), "throws Error: getter");
   EXPECT_EQ(Stringify("{toJSON: function () { throw 7 }}"), "throws 7");
 
-  const std::string deep =
-      Stringify("(function () { var top = [], a = top; for (var i = 0; i < 100000; i++) { var n = []; a.push(n); a = n } "
-                "return top })()");
+  const std::string deep = Stringify(
+      "(function () { var top = [], a = top; for (var i = 0; i < 100000; i++) { var n = []; a.push(n); a = n } "
+      "return top })()");
   EXPECT_EQ(deep.rfind("throws RangeError", 0), 0u) << deep;
   EXPECT_EQ(Stringify("[1]"), "[1]");  // the engine goes on working
 }
@@ -86,16 +86,45 @@ TEST(JsonQuoting, EscapesExactlyTheListedCharacters) {
     const char* quoted;
   };
   const Case cases[] = {
-      {0x00, "\"\\u0000\""}, {0x08, "\"\\b\""}, {0x09, "\"\\t\""}, {0x0a, "\"\\n\""}, {0x0b, "\"\\u000b\""},
-      {0x0c, "\"\\f\""}, {0x0d, "\"\\r\""}, {0x1f, "\"\\u001f\""}, {0x20, "\" \""}, {0x22, "\"\\\"\""},
-      {0x2f, "\"/\""}, {0x5c, "\"\\\\\""}, {0x7e, "\"~\""}, {0x7f, "\"\\u007f\""}, {0x9f, "\"\\u009f\""},
-      {0xa0, "\"\xc2\xa0\""}, {0xad, "\"\\u00ad\""}, {0x5ff, "\"\xd7\xbf\""}, {0x600, "\"\\u0600\""},
-      {0x604, "\"\\u0604\""}, {0x605, "\"\xd8\x85\""}, {0x70f, "\"\\u070f\""}, {0x17b4, "\"\\u17b4\""},
-      {0x17b5, "\"\\u17b5\""}, {0x17b6, "\"\xe1\x9e\xb6\""}, {0x200b, "\"\xe2\x80\x8b\""},
-      {0x200c, "\"\\u200c\""}, {0x200f, "\"\\u200f\""}, {0x2010, "\"\xe2\x80\x90\""},
-      {0x2028, "\"\\u2028\""}, {0x202f, "\"\\u202f\""}, {0x2030, "\"\xe2\x80\xb0\""},
-      {0x2060, "\"\\u2060\""}, {0x206f, "\"\\u206f\""}, {0x2070, "\"\xe2\x81\xb0\""},
-      {0xfeff, "\"\\ufeff\""}, {0xffef, "\"\xef\xbf\xaf\""}, {0xfff0, "\"\\ufff0\""}, {0xffff, "\"\\uffff\""},
+      {0x00, "\"\\u0000\""},
+      {0x08, "\"\\b\""},
+      {0x09, "\"\\t\""},
+      {0x0a, "\"\\n\""},
+      {0x0b, "\"\\u000b\""},
+      {0x0c, "\"\\f\""},
+      {0x0d, "\"\\r\""},
+      {0x1f, "\"\\u001f\""},
+      {0x20, "\" \""},
+      {0x22, "\"\\\"\""},
+      {0x2f, "\"/\""},
+      {0x5c, "\"\\\\\""},
+      {0x7e, "\"~\""},
+      {0x7f, "\"\\u007f\""},
+      {0x9f, "\"\\u009f\""},
+      {0xa0, "\"\xc2\xa0\""},
+      {0xad, "\"\\u00ad\""},
+      {0x5ff, "\"\xd7\xbf\""},
+      {0x600, "\"\\u0600\""},
+      {0x604, "\"\\u0604\""},
+      {0x605, "\"\xd8\x85\""},
+      {0x70f, "\"\\u070f\""},
+      {0x17b4, "\"\\u17b4\""},
+      {0x17b5, "\"\\u17b5\""},
+      {0x17b6, "\"\xe1\x9e\xb6\""},
+      {0x200b, "\"\xe2\x80\x8b\""},
+      {0x200c, "\"\\u200c\""},
+      {0x200f, "\"\\u200f\""},
+      {0x2010, "\"\xe2\x80\x90\""},
+      {0x2028, "\"\\u2028\""},
+      {0x202f, "\"\\u202f\""},
+      {0x2030, "\"\xe2\x80\xb0\""},
+      {0x2060, "\"\\u2060\""},
+      {0x206f, "\"\\u206f\""},
+      {0x2070, "\"\xe2\x81\xb0\""},
+      {0xfeff, "\"\\ufeff\""},
+      {0xffef, "\"\xef\xbf\xaf\""},
+      {0xfff0, "\"\\ufff0\""},
+      {0xffff, "\"\\uffff\""},
   };
   for (const Case& c : cases) {
     QString out;

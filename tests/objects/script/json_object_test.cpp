@@ -65,10 +65,10 @@ TEST(JsonObject, ReadsNodes) {
     const char* text;
     const char* type;
   };
-  for (const Case& c : {Case{"s", "text", "String"}, Case{"n", "2.5", "Number"}, Case{"b", "true", "Boolean"},
-                        Case{"o", R"({"k":[1]})", "Object"}, Case{"a", R"([1,"x",null])", "Array"},
-                        Case{"a[1]", "x", "String"}, Case{"z", "", "Null"}, Case{"missing", "", "Null"},
-                        Case{"missing.deeper", "", ""}}) {
+  for (const Case& c :
+       {Case{"s", "text", "String"}, Case{"n", "2.5", "Number"}, Case{"b", "true", "Boolean"},
+        Case{"o", R"({"k":[1]})", "Object"}, Case{"a", R"([1,"x",null])", "Array"}, Case{"a[1]", "x", "String"},
+        Case{"z", "", "Null"}, Case{"missing", "", "Null"}, Case{"missing.deeper", "", ""}}) {
     EXPECT_EQ(json.GetText(c.path), c.text) << c.path;
     EXPECT_EQ(json.TypeName(c.path), c.type) << c.path;
   }

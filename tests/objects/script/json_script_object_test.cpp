@@ -85,8 +85,8 @@ TEST(JsonScriptObject, ReadsByPath) {
 
 TEST(JsonScriptObject, ReadsTheSharedNotePath) {
   JsonScriptObject json;
-  ASSERT_TRUE(json.Parse(Gbk(
-      R"({"data": {"rsp_body": {"RspMsg_body": {"note_list": [{"html_content": "<p>新版本</p>"}]}}}})")));
+  ASSERT_TRUE(json.Parse(
+      Gbk(R"({"data": {"rsp_body": {"RspMsg_body": {"note_list": [{"html_content": "<p>新版本</p>"}]}}}})")));
   EXPECT_EQ(json.GetText("data['rsp_body']['RspMsg_body']['note_list'][0]['html_content']"), Gbk("<p>新版本</p>"));
 }
 

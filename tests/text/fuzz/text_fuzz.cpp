@@ -14,12 +14,12 @@
 
 namespace {
 
-#define Check(condition) \
-  do {                     \
-    if (!(condition)) {    \
+#define Check(condition)                                                          \
+  do {                                                                            \
+    if (!(condition)) {                                                           \
       std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__); \
-      std::abort();        \
-    }                      \
+      std::abort();                                                               \
+    }                                                                             \
   } while (false)
 
 // Cuts the input into pieces at 0xFF bytes, so one input carries several arguments.
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(flags & 4)) Check(encoded.size() <= text.size() * 3);
   Check(Base64Encode(text).size() == (text.size() + 2) / 3 * 4);
 
-  static const char* const kCharsets[] = {"UTF-8", "GBK", "gb2312", "UTF-16LE", "unicode", "ISO-8859-1",
-                                          "BIG5", "", "no-such-charset"};
+  static const char* const kCharsets[] = {"UTF-8",      "GBK",  "gb2312", "UTF-16LE",       "unicode",
+                                          "ISO-8859-1", "BIG5", "",       "no-such-charset"};
   constexpr size_t kCount = sizeof(kCharsets) / sizeof(kCharsets[0]);
   ConvertCharset(text, kCharsets[(flags >> 3) % kCount], kCharsets[data[0] % kCount], flags & 7);
   Utf8ToGbk(text);
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t used = AppendRepairedUtf8(text.substr(0, cut), false, &repaired);
   AppendRepairedUtf8(text.substr(used), true, &repaired);
   const QByteArray qtRepaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
-  if (!text.starts_with(kUtf8ByteOrderMark)) Check(repaired == std::string_view(qtRepaired.constData(), qtRepaired.size()));
+  if (!text.starts_with(kUtf8ByteOrderMark))
+    Check(repaired == std::string_view(qtRepaired.constData(), qtRepaired.size()));
 
   RegexObject re;
   if (re.Search(a, text, flags & 8, flags & 16, flags & 32, flags & 64)) {
