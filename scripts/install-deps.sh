@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libpcre2-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev
+  qt6-translations-l10n
   xvfb xauth xdotool imagemagick
   fonts-noto-cjk
   openssl python3 ccache

@@ -5,12 +5,15 @@
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
 #include "platform/program_end.h"
+#include "shell/interface_language.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int RunMainWindow() {
   InstallProgramEnd();
+  // Qt's own buttons and dialogs speak the captions' language, whatever the locale.
+  InstallQtTranslation();
   // The skins' base style is in place before the first widget is made, so no widget is polished
   // twice for it.
   InstallSkinBaseStyle();
