@@ -1,5 +1,6 @@
-// Backup and restore on a file system that fails: a disk that fills up half-way, and calls that are
-// interrupted every time they are first tried.
+// Backup and restore on a file system that fails: a disk that fills up half-way, calls that are
+// interrupted every time they are first tried, file systems that place a new name in other ways.
+#include "backup/backup_report.h"
 #include "backup/backup_writer.h"
 #include "backup/restore.h"
 #include "platform/special_folders.h"
@@ -126,6 +127,100 @@ TEST_F(FileFaults, RestoreWithEveryReadAndWriteInterruptedIsByteExact) {
   EXPECT_EQ(report.failed, 0u);
   for (const auto& [name, bytes] : originals_)
     EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
+  EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
+}
+
+// A backup finished at the same moment elsewhere takes the name between the look for a free name and
+// the rename: the copy moves on to the next number, whichever way the file system places a new name
+// without replacing, and the earlier backup is never touched.
+TEST_F(FileFaults, ANameTakenAfterTheLookMovesTheBackupToTheNextNumber) {
+  const QString earlier = DesktopFolder() + kBackupName;
+  const QString numbered = DesktopFolder() + QStringLiteral("2021年7月29日18时5分3秒 (2).ybfs");
+  struct Case {
+    const char* fileSystem;
+    std::vector<FileFault> faults;
+  };
+  const Case cases[] = {
+      {"rename that refuses to replace", {}},
+      {"hard link instead", {{FileCall::RenameNoReplace, ENOSYS}}},
+      {"neither: a look, then a rename", {{FileCall::RenameNoReplace, ENOSYS}, {FileCall::Link, EPERM}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.fileSystem);
+    QFile::remove(numbered);
+    QFile::remove(BackupFolder() + kBackupName);
+    WriteFileForTest(earlier, "earlier");
+    BackupOutcome outcome;
+    {
+      FailingFileSystem files;
+      // The look for a free name misses the desktop's earlier backup once, as if it came just after.
+      files.Fail({FileCall::Lstat, ENOENT, Native(earlier), /*times=*/1});
+      for (const FileFault& fault : test.faults) files.Fail(fault);
+      outcome = Backup();
+      EXPECT_EQ(files.failures(FileCall::Lstat), 1);
+    }
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(outcome.written, (QStringList{numbered, BackupFolder() + kBackupName}));
+    EXPECT_EQ(ReadFileForTest(earlier), "earlier");
+    EXPECT_EQ(ReadFileForTest(numbered).toStdString(), BuildBackup(tree_.path()));
+    EXPECT_EQ(FilesIn(DesktopFolder()), (QStringList{QFileInfo(numbered).fileName(), kBackupName}));
+  }
+}
+
+// A copy that cannot be put under its name is reported with the reason, leaves no temporary, and
+// the other copy is still written.
+TEST_F(FileFaults, ABackupThatCannotBeNamedIsReportedAndLeavesNothing) {
+  struct Case {
+    const char* step;
+    std::vector<FileFault> faults;
+    int error;
+  };
+  const std::string desktop = Native(DesktopFolder());
+  const Case cases[] = {
+      {"rename refused", {{FileCall::RenameNoReplace, EIO, desktop}}, EIO},
+      {"link refused", {{FileCall::RenameNoReplace, ENOSYS}, {FileCall::Link, EACCES, desktop}}, EACCES},
+      {"rename after the look refused",
+       {{FileCall::RenameNoReplace, ENOSYS}, {FileCall::Link, EPERM}, {FileCall::Rename, EROFS, desktop}},
+       EROFS},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.step);
+    QFile::remove(BackupFolder() + kBackupName);
+    BackupOutcome outcome;
+    {
+      FailingFileSystem files;
+      for (const FileFault& fault : test.faults) files.Fail(fault);
+      outcome = Backup();
+    }
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].folder, DesktopFolder());
+    EXPECT_EQ(outcome.failures[0].step, BackupWriteFailure::Step::Name);
+    EXPECT_EQ(outcome.failures[0].error, test.error);
+    EXPECT_EQ(outcome.written, QStringList{BackupFolder() + kBackupName});
+    EXPECT_TRUE(FilesIn(DesktopFolder()).isEmpty());
+    EXPECT_TRUE(BackupOutcomeMessage(outcome).contains(DesktopFolder() + QStringLiteral("：无法命名备份文件（")));
+  }
+}
+
+// Restore keeps one extra descriptor per file system for the batch's flush; when none can be had
+// (too many open files) the record it was for fails alone and leaves no temporary.
+TEST_F(FileFaults, RestoreWithoutADescriptorForTheFlushFailsThatFileOnly) {
+  const RuntimeBytes image = BuildBackup(tree_.path());
+  ChangeTree();
+  RestoreReport report;
+  {
+    FailingFileSystem files;
+    files.Fail({FileCall::Dup, EMFILE, {}, /*times=*/1});
+    report = RestoreBackup(image);
+    EXPECT_EQ(files.failures(FileCall::Dup), 1);
+  }
+  EXPECT_EQ(report.written, 3u);
+  EXPECT_EQ(report.failedPaths, std::vector<std::string>{Native(tree_.filePath("a.txt"))});
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("a.txt")), "changed");
+  for (const auto& [name, bytes] : originals_) {
+    if (name == "a.txt") continue;
+    EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
+  }
   EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
 }
 

@@ -215,6 +215,7 @@ TEST_F(LocalNotesTest, AFailedSaveStopsWhatWouldReplaceTheEditor) {
   const Fault faults[] = {
       {"notes folder without write access", EACCES, FileCall::Open, "没有写入权限"},
       {"disk full", ENOSPC, FileCall::Write, "磁盘空间不足"},
+      {"rename onto the note refused", EROFS, FileCall::Rename, "磁盘是只读的"},
   };
   const std::function<void(LocalNotes&, FakeView&)> commands[] = {
       [this](LocalNotes& notes, FakeView&) { notes.SelectNote(LocalNotesFolder(), QStringLiteral("b.txt")); },

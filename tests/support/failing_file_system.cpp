@@ -194,3 +194,31 @@ int FailingFileSystem::SyncFileSystem(int fd) {
   if (ShouldFail(FileCall::SyncFileSystem, PathOf(fd))) return -1;
   return FileSystem::SyncFileSystem(fd);
 }
+
+int FailingFileSystem::Lstat(const char* path, struct stat* info) {
+  if (ShouldFail(FileCall::Lstat, path)) return -1;
+  return FileSystem::Lstat(path, info);
+}
+
+int FailingFileSystem::Link(const char* from, const char* to) {
+  if (ShouldFail(FileCall::Link, to)) return -1;
+  return FileSystem::Link(from, to);
+}
+
+int FailingFileSystem::Dup(int fd) {
+  const std::string path = PathOf(fd);
+  if (ShouldFail(FileCall::Dup, path)) return -1;
+  const int copy = FileSystem::Dup(fd);
+  Opened(copy, path);
+  return copy;
+}
+
+int FailingFileSystem::FstatAt(int folderFd, const char* path, struct stat* info, int flags) {
+  if (ShouldFail(FileCall::FstatAt, PathAt(folderFd, path))) return -1;
+  return FileSystem::FstatAt(folderFd, path, info, flags);
+}
+
+int FailingFileSystem::RenameNoReplace(const char* from, const char* to) {
+  if (ShouldFail(FileCall::RenameNoReplace, to)) return -1;
+  return FileSystem::RenameNoReplace(from, to);
+}

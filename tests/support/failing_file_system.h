@@ -20,8 +20,9 @@
 //   files.LimitWrites(3);                                           // each write takes at most 3 bytes
 //   files.InterruptEach(FileCall::Read);                            // every read is interrupted once
 //
-// Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with;
-// calls relative to an open folder (OpenAt, ...) through the folder's path and the name.
+// Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with
+// (a duplicate keeps the path of its original); calls relative to an open folder (OpenAt, ...)
+// through the folder's path and the name; Rename, RenameNoReplace and Link through the new name.
 enum class FileCall {
   Open,
   Read,
@@ -39,7 +40,12 @@ enum class FileCall {
   MkdirAt,
   UnlinkAt,
   RenameAt,
-  SyncFileSystem
+  SyncFileSystem,
+  Lstat,
+  Link,
+  Dup,
+  FstatAt,
+  RenameNoReplace
 };
 
 struct FileFault {
@@ -86,6 +92,11 @@ class FailingFileSystem : public FileSystem {
   int UnlinkAt(int folderFd, const char* path, int flags) override;
   int RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) override;
   int SyncFileSystem(int fd) override;
+  int Lstat(const char* path, struct stat* info) override;
+  int Link(const char* from, const char* to) override;
+  int Dup(int fd) override;
+  int FstatAt(int folderFd, const char* path, struct stat* info, int flags) override;
+  int RenameNoReplace(const char* from, const char* to) override;
 
  private:
   // True (errno set) when this call is to fail.
