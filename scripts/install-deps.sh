@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n
   xvfb xauth xdotool imagemagick
   fonts-noto-cjk
+  librsvg2-bin desktop-file-utils appstream shared-mime-info
   openssl python3 ccache
 )
 if [ "${1:-}" = "extras" ]; then

@@ -2,6 +2,7 @@
 // no command word is given.
 #include "platform/font_setup_warmup.h"
 #include "program/program.h"
+#include "program/program_identity.h"
 
 #include <QApplication>
 #include <unistd.h>
@@ -16,5 +17,6 @@ extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int arg
   QApplication app(argc, argv);
   fontSetup.Wait();
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
+  ApplyProgramIdentity();
   return RunMainWindow();
 }
