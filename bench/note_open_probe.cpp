@@ -6,6 +6,7 @@
 //   note_open_probe bare PATH     a bare QPlainTextEdit: read, decode, setPlainText
 // Run by bench/note_open_compare.sh, one process per run, so each peak is the run's own.
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/note_dialogs.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     NoteDialogs dialogs;
     dialogs.askFileToOpen = [path](QWidget*) { return std::optional(path); };
     SetNoteDialogsForTesting(std::move(dialogs));
-    window->MenuItem(QStringLiteral("打开文件"))->trigger();
+    window->Item(items::kOpenFile)->trigger();
     probe.onTick = [&] {
       if (loadedAt < 0 && !window->NoteLoading()) {
         loadedAt = clock.elapsed();

@@ -10,6 +10,7 @@
 #include "settings/folders.h"
 #include "text/codecs.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/note_autosave.h"
 #include "notes/note_files.h"
 #include "platform/file_io.h"
@@ -171,7 +172,7 @@ void BM_ListManyNotes(benchmark::State& state) {
   WriteSetting(keys::kCurrentNotePath, QString());  // no note to open: the listing alone
   MainWindow window;
   window.RunStartup();
-  QAction* local = window.MenuItem(QStringLiteral("本地模式"));
+  QAction* local = window.Item(items::kLocalMode);
   for (auto _ : state) local->trigger();
   state.counters["rows"] = window.noteList()->topLevelItemCount();
 }

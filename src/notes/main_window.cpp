@@ -10,6 +10,8 @@
 #include "notes/document_filler.h"
 #include "notes/editor_status.h"
 #include "notes/local_notes.h"
+#include "notes/menu_names.h"
+#include "notes/menu_table.h"
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
@@ -264,135 +266,60 @@ void MainWindow::BuildControls() {
   musicTimer_->setObjectName(QStringLiteral("musicTimer"));
 }
 
-void MainWindow::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  auto menu = [this](QMenu* parentMenu, const QString& caption) {
-    QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
-    menus_[caption] = m;
-    return m;
-  };
-  auto item = [this](QMenu* m, const QString& caption, bool checkable = false) {
-    QAction* a = m->addAction(caption);
-    a->setCheckable(checkable);
-    items_[caption] = a;
-    return a;
-  };
-  (void)bar;
-
-  QMenu* theme = menu(nullptr, QStringLiteral("主题"));
-  item(theme, QStringLiteral("主题切换"));
-  QMenu* pick = menu(theme, QStringLiteral("选择主题"));
-  for (int i = 1; i <= 13; ++i) item(pick, QStringLiteral("主题%1").arg(i));
-
-  QMenu* look = menu(nullptr, QStringLiteral("界面"));
-  item(look, QStringLiteral("透明度"));
-  item(look, QStringLiteral("列表显隐"), true)->setChecked(true);
-  QMenu* colours = menu(look, QStringLiteral("配色设置"));
-  for (const char16_t* caption : {u"列表文字", u"列表背景", u"编辑背景", u"编辑文字"})
-    item(colours, QString::fromUtf16(caption));
-  item(look, QStringLiteral("状态条"), true);
-  item(look, QStringLiteral("背景窗口"), true);
-  item(look, QStringLiteral("表头隐藏"), true);
-  item(look, QStringLiteral("边框隐藏"), true);
-  item(look, QStringLiteral("界面隐藏"));
-
-  QMenu* functions = menu(nullptr, QStringLiteral("功能"));
-  for (const char16_t* caption : {u"复制", u"粘贴", u"剪贴", u"撤销"}) item(functions, QString::fromUtf16(caption));
-  functions->addSeparator();
-  for (const char16_t* caption : {u"正则调试", u"翻译选中", u"更新当前", u"上传笔记"})
-    item(functions, QString::fromUtf16(caption));
-
-  QMenu* mode = menu(nullptr, QStringLiteral("切换模式"));
-  item(mode, QStringLiteral("本地模式"), true);
-  item(mode, QStringLiteral("云端模式"), true);
-
-  // The note list's context menus live here; the menu bar does not show them.
-  QMenu* listMenus = menu(nullptr, QStringLiteral("列表框右键"));
-  listMenus->menuAction()->setVisible(false);
-  QMenu* cloudMenu = menu(listMenus, QStringLiteral("云端右键"));
-  item(cloudMenu, QStringLiteral("刷新列表"));
-  item(cloudMenu, QStringLiteral("删除笔记"));
-  QMenu* localMenu = menu(listMenus, QStringLiteral("本地右键"));
-  for (const char16_t* caption : {u"新建文件", u"打开文件", u"删除文件", u"笔记目录"})
-    item(localMenu, QString::fromUtf16(caption));
-
-  QMenu* music = menu(nullptr, QStringLiteral("云音乐"));
-  item(music, QStringLiteral("随机音乐"));
-  item(music, QStringLiteral("快进20秒"));
-  item(music, QStringLiteral("关闭播放"));
-  item(music, QStringLiteral("暂停播放"), true);
-  music->addSeparator();
-  QMenu* charts = menu(music, QStringLiteral("切换榜单"));
-  for (const char16_t* caption : {u"热歌榜", u"飙升榜", u"原创榜", u"新歌榜"})
-    item(charts, QString::fromUtf16(caption), true);
-  item(music, QStringLiteral("自动循环"), true);
-  item(music, QStringLiteral("下载当前"));
-
-  QMenu* extras = menu(nullptr, QStringLiteral("扩展"));
-  for (const char16_t* caption : {u"网址载入", u"打开邮箱", u"json解析", u"备份数据", u"恢复数据", u"重置清空"})
-    item(extras, QString::fromUtf16(caption));
-  extras->addSeparator();
-  item(extras, QStringLiteral("备份其他"));
-
-  QMenu* resultsMenu = menu(nullptr, QStringLiteral("正则右键"));
-  resultsMenu->menuAction()->setVisible(false);
-  item(resultsMenu, QStringLiteral("复制整行"));
-  item(resultsMenu, QStringLiteral("复制全部"));
-}
+void MainWindow::BuildMenus() { menuTree_ = BuildMenuTree(menuBar(), this, MainMenuTable()); }
 
 void MainWindow::ConnectOwnItems() {
   connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::UpdateStatusFromEditor);
   connect(editor_, &QPlainTextEdit::textChanged, this, &MainWindow::UpdateStatusFromEditor);
   connect(editor_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { Menu(QStringLiteral("功能"))->popup(editor_->viewport()->mapToGlobal(at)); });
+          [this](const QPoint& at) { Menu(menus::kFunctions)->popup(editor_->viewport()->mapToGlobal(at)); });
   connect(noteList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    const QString which = noteMode() == NoteMode::Cloud ? QStringLiteral("云端右键") : QStringLiteral("本地右键");
+    const char* which = noteMode() == NoteMode::Cloud ? menus::kCloudList : menus::kLocalList;
     Menu(which)->popup(noteList_->viewport()->mapToGlobal(at));
   });
-  connect(resultsList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    Menu(QStringLiteral("正则右键"))->popup(resultsList_->viewport()->mapToGlobal(at));
-  });
+  connect(resultsList_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Menu(menus::kResults)->popup(resultsList_->viewport()->mapToGlobal(at)); });
   connect(noteList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::OnNoteSelectionChanged);
 
-  connect(MenuItem(QStringLiteral("复制")), &QAction::triggered, editor_, &QPlainTextEdit::copy);
-  connect(MenuItem(QStringLiteral("粘贴")), &QAction::triggered, editor_, &QPlainTextEdit::paste);
-  connect(MenuItem(QStringLiteral("剪贴")), &QAction::triggered, editor_, &QPlainTextEdit::cut);
-  connect(MenuItem(QStringLiteral("撤销")), &QAction::triggered, editor_, &QPlainTextEdit::undo);
+  connect(Item(items::kCopy), &QAction::triggered, editor_, &QPlainTextEdit::copy);
+  connect(Item(items::kPaste), &QAction::triggered, editor_, &QPlainTextEdit::paste);
+  connect(Item(items::kCut), &QAction::triggered, editor_, &QPlainTextEdit::cut);
+  connect(Item(items::kUndo), &QAction::triggered, editor_, &QPlainTextEdit::undo);
 
-  connect(MenuItem(QStringLiteral("本地模式")), &QAction::triggered, this, &MainWindow::ListLocalNotes);
-  connect(MenuItem(QStringLiteral("云端模式")), &QAction::triggered, this, [this] {
+  connect(Item(items::kLocalMode), &QAction::triggered, this, &MainWindow::ListLocalNotes);
+  connect(Item(items::kCloudMode), &QAction::triggered, this, [this] {
     // Edits of the open local note are kept before the editor starts showing cloud notes; a note
     // that cannot be saved keeps the editor and the mode as they are.
     if (!SaveBeforeSwitch()) return SetModeTicks(mode_);
     EnterCloudMode();
   });
 
-  connect(MenuItem(QStringLiteral("状态条")), &QAction::triggered, this, [this](bool ticked) {
+  connect(Item(items::kShowStatusBar), &QAction::triggered, this, [this](bool ticked) {
     statusBar()->setVisible(ticked);
     WriteSetting(keys::kStatusBarShown, BoolSetting(ticked));
   });
-  connect(MenuItem(QStringLiteral("列表显隐")), &QAction::triggered, this, [this](bool ticked) {
+  connect(Item(items::kShowList), &QAction::triggered, this, [this](bool ticked) {
     noteList_->resize(ticked ? kShownListWidth : 0, noteList_->height());
     LayoutMainWindow();
   });
-  connect(MenuItem(QStringLiteral("界面隐藏")), &QAction::triggered, this, [this] {
+  connect(Item(items::kHideWindow), &QAction::triggered, this, [this] {
     ReminderBox(QStringLiteral("请使用快捷键  Shfit + Q 查看效果"), 0, QStringLiteral("提示"), this, 0);
   });
 
-  connect(MenuItem(QStringLiteral("新建文件")), &QAction::triggered, this, [this] {
+  connect(Item(items::kNewNote), &QAction::triggered, this, [this] {
     filling_ = true;
     notes_->NewNote();
     HighlightCurrentNoteRow();
     filling_ = false;
   });
-  connect(MenuItem(QStringLiteral("打开文件")), &QAction::triggered, this, [this] {
+  connect(Item(items::kOpenFile), &QAction::triggered, this, [this] {
     filling_ = true;
     notes_->OpenExternalFile();
     noteList_->clearSelection();  // the file opened is not one of the listed notes
     HighlightCurrentNoteRow();
     filling_ = false;
   });
-  connect(MenuItem(QStringLiteral("删除文件")), &QAction::triggered, this, [this] {
+  connect(Item(items::kDeleteNote), &QAction::triggered, this, [this] {
     const QString path = notes_->currentPath();
     filling_ = true;
     const QString problem = notes_->DeleteCurrentNote();
@@ -402,21 +329,53 @@ void MainWindow::ConnectOwnItems() {
       ReminderBox(QStringLiteral("无法把笔记移到回收站，笔记未删除：\n%1\n%2").arg(path, problem), kBoxError,
                   QStringLiteral("提示"), this, 0);
   });
-  connect(MenuItem(QStringLiteral("笔记目录")), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
+  connect(Item(items::kNotesFolder), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
 
-  connect(MenuItem(QStringLiteral("重置清空")), &QAction::triggered, this, [this] { ClearAllData(this); });
+  connect(Item(items::kClearAllData), &QAction::triggered, this, [this] { ClearAllData(this); });
+  ConnectNoteKeys();
+}
+
+// "保存笔记", "上一篇", "下一篇" and "退出" take the ways the mouse takes: the save of a note switch,
+// a click on a row, the window's close button.
+void MainWindow::ConnectNoteKeys() {
+  connect(Item(items::kSaveNote), &QAction::triggered, this, [this] {
+    // A cloud note is kept by sending it; the local file is not the place for it.
+    if (noteMode() == NoteMode::Cloud) {
+      statusParts_[0]->setText(QStringLiteral("云端笔记请用“更新当前”或“上传笔记”保存"));
+      return;
+    }
+    SaveBeforeSwitch();  // a failed write tells the user, and the text stays in the editor
+  });
+  connect(Item(items::kPreviousNote), &QAction::triggered, this, [this] { ChooseNeighbourNote(-1); });
+  connect(Item(items::kNextNote), &QAction::triggered, this, [this] { ChooseNeighbourNote(1); });
+  connect(Item(items::kQuit), &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::ChooseNeighbourNote(int step) {
+  const int count = noteList_->topLevelItemCount();
+  if (count == 0) return;
+  // With no row chosen (a file opened from elsewhere, a cloud list just filled), the list is entered
+  // from its near end.
+  QTreeWidgetItem* current = noteList_->currentItem();
+  const bool chosen = current && current->isSelected();
+  const int row = chosen ? noteList_->indexOfTopLevelItem(current) + step : (step > 0 ? 0 : count - 1);
+  if (row < 0 || row >= count) return;
+  // Choosing the row runs what a click runs: the open note is saved first, and stays when it cannot be.
+  QTreeWidgetItem* target = noteList_->topLevelItem(row);
+  noteList_->setCurrentItem(target);
+  noteList_->scrollToItem(target);
 }
 
 QLabel* MainWindow::statusPart(int part) const { return part == 0 || part == 1 ? statusParts_[part] : nullptr; }
 
-QAction* MainWindow::MenuItem(const QString& caption) const {
-  auto it = items_.find(caption);
-  return it == items_.end() ? nullptr : it->second;
+QAction* MainWindow::Item(std::string_view name) const {
+  auto it = menuTree_.items.find(name);
+  return it == menuTree_.items.end() ? nullptr : it->second;
 }
 
-QMenu* MainWindow::Menu(const QString& caption) const {
-  auto it = menus_.find(caption);
-  return it == menus_.end() ? nullptr : it->second;
+QMenu* MainWindow::Menu(std::string_view name) const {
+  auto it = menuTree_.menus.find(name);
+  return it == menuTree_.menus.end() ? nullptr : it->second;
 }
 
 QString MainWindow::EditorText() const { return WithCrLf(editor_->toPlainText()); }
@@ -488,8 +447,12 @@ bool MainWindow::SaveBeforeSwitch() {
 
 void MainWindow::SetModeTicks(NoteMode mode) {
   mode_ = mode;
-  MenuItem(QStringLiteral("本地模式"))->setChecked(mode == NoteMode::Local);
-  MenuItem(QStringLiteral("云端模式"))->setChecked(mode == NoteMode::Cloud);
+  Item(items::kLocalMode)->setChecked(mode == NoteMode::Local);
+  Item(items::kCloudMode)->setChecked(mode == NoteMode::Cloud);
+  // The list's context menu of the other mode never pops up; its shortcuts (F5, Ctrl+N, Ctrl+O) must
+  // not act either: a local "新建文件" in cloud mode would save the cloud note's text into a local file.
+  for (QAction* item : Menu(menus::kLocalList)->actions()) item->setEnabled(mode == NoteMode::Local);
+  for (QAction* item : Menu(menus::kCloudList)->actions()) item->setEnabled(mode == NoteMode::Cloud);
 }
 
 void MainWindow::ListLocalNotes() {
@@ -659,11 +622,11 @@ void MainWindow::RunStartup() {
   // 7, 8. The background window, shown exactly when "背景窗口" is ticked.
   if (hooks_.createBackgroundWindow) backgroundWindow_ = hooks_.createBackgroundWindow(this);
   const bool backgroundShown = SettingToBool(ReadSetting(keys::kBackgroundShown, QStringLiteral("假")));
-  MenuItem(QStringLiteral("背景窗口"))->setChecked(backgroundShown);
+  Item(items::kShowBackground)->setChecked(backgroundShown);
   if (backgroundWindow_) backgroundWindow_->setVisible(backgroundShown);
   // 9. The status bar.
   const bool statusShown = SettingToBool(ReadSetting(keys::kStatusBarShown, QStringLiteral("真")));
-  MenuItem(QStringLiteral("状态条"))->setChecked(statusShown);
+  Item(items::kShowStatusBar)->setChecked(statusShown);
   statusBar()->setVisible(statusShown);
   // 10. The size of the last session; a size that is no size keeps the design size.
   int storedHeight = SettingToInt(ReadSetting(keys::kWindowHeight, QString::number(kDesignHeight)));
@@ -703,7 +666,7 @@ void MainWindow::LayoutMainWindow() {
   const int listWidth = noteList_->width();
   noteList_->setGeometry(0, 0, listWidth, height);
   editor_->setGeometry(listWidth, 0, std::max(0, width - listWidth), height);
-  if (backgroundWindow_ && MenuItem(QStringLiteral("背景窗口"))->isChecked()) backgroundWindow_->resize(size());
+  if (backgroundWindow_ && Item(items::kShowBackground)->isChecked()) backgroundWindow_->resize(size());
 }
 
 void MainWindow::DockSideWindows() {

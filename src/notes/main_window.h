@@ -1,11 +1,13 @@
 #pragma once
 
+#include "notes/menu_tree.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -52,8 +54,9 @@ struct MainWindowHooks {
 };
 
 // The program's main window: note list on the left, the editor filling the rest, a two-part status
-// bar, and the menu bar from which every feature is reached. Menu items of other features exist with
-// their exact captions and are connected by that feature's wire function: `MenuItem("上传笔记")`.
+// bar, and the menu bar from which every feature is reached. The menus come from the menu table
+// (menu_table.h); items of other features are connected by that feature's wire function, which finds
+// them by object name: `Item(items::kUploadNote)`.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -77,12 +80,10 @@ class MainWindow : public QMainWindow {
   QTimer* musicTimer() const { return musicTimer_; }               // stopped until the player starts it
   QWidget* backgroundWindow() const { return backgroundWindow_; }  // null until created at start-up
 
-  // Every menu item and sub-menu by its caption (nullptr for an unknown caption). The items
-  // "本地模式", "云端模式", "状态条", "列表显隐", "背景窗口", "表头隐藏", "边框隐藏", "暂停播放",
-  // "自动循环" and the four charts are checkable; when `triggered(bool)` arrives the tick has
-  // already flipped.
-  QAction* MenuItem(const QString& caption) const;
-  QMenu* Menu(const QString& caption) const;
+  // Every menu item and menu by its object name (menu_names.h; nullptr for an unknown name). For a
+  // checkable item the tick has already flipped when `triggered(bool)` arrives.
+  QAction* Item(std::string_view name) const;
+  QMenu* Menu(std::string_view name) const;
 
   // The editor's text as features hand it on: plain text with CR LF line breaks.
   QString EditorText() const;
@@ -164,6 +165,9 @@ class MainWindow : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void ConnectOwnItems();
+  void ConnectNoteKeys();
+  // "上一篇" / "下一篇": chooses the row `step` away from the chosen one, as a click would.
+  void ChooseNeighbourNote(int step);
   void EnterLocalMode();
   void EnterCloudMode();
   void SetModeTicks(NoteMode mode);
@@ -197,8 +201,7 @@ class MainWindow : public QMainWindow {
   QString shownText_[2];
   QWidget* backgroundWindow_ = nullptr;
   TranslationWindow* translationWindow_ = nullptr;
-  std::map<QString, QAction*> items_;
-  std::map<QString, QMenu*> menus_;
+  MenuTree menuTree_;
   std::unique_ptr<MainWindowNoteView> noteView_;
   std::unique_ptr<LocalNotes> notes_;
   std::unique_ptr<NoteAutosave> autosave_;

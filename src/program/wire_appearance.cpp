@@ -6,6 +6,7 @@
 #include "program/feature_wiring.h"
 #include "program/menu_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 
 #include <QAction>
 
@@ -16,35 +17,34 @@ void WireAppearance(MainWindow& window) {
   hooks.applySkin = [](int index) { ApplySkin(false, index, true); };
   hooks.createBackgroundWindow = [](QWidget* mainWindow) -> QWidget* { return CreateBackgroundWindow(mainWindow); };
   hooks.applyStoredColours = [main] {
-    ApplyStoredColours(main->editor(), main->noteList(), main->MenuItem(QStringLiteral("表头隐藏")),
-                       main->MenuItem(QStringLiteral("边框隐藏")));
+    ApplyStoredColours(main->editor(), main->noteList(), main->Item(items::kHideHeader),
+                       main->Item(items::kHideBorder));
   };
   hooks.applyTransparency = [](QWidget* target) { ApplyTransparency(target); };
 
   // "主题"
-  OnMenuItem(window, QStringLiteral("主题切换"), [] { ApplySkin(true); });
+  OnMenuItem(window, items::kNextSkin, [] { ApplySkin(true); });
   for (int index = 1; index <= kSkinCount; ++index)
-    OnMenuItem(window, QStringLiteral("主题%1").arg(index), [index] { ApplySkin(false, index, true); });
+    OnMenuItem(window, items::SkinItem(index), [index] { ApplySkin(false, index, true); });
 
   // "界面"
-  OnMenuItem(window, QStringLiteral("透明度"),
+  OnMenuItem(window, items::kTransparency,
              [main] { OpenTransparencyWindow(main, main->backgroundWindow(), [main] { main->SaveCurrentNote(); }); });
-  const std::pair<const char16_t*, ColourCommand> colourItems[] = {
-      {u"列表文字", ColourCommand::ListText},
-      {u"列表背景", ColourCommand::ListBackground},
-      {u"编辑背景", ColourCommand::EditorBackground},
-      {u"编辑文字", ColourCommand::EditorText},
+  const std::pair<const char*, ColourCommand> colourItems[] = {
+      {items::kListTextColour, ColourCommand::ListText},
+      {items::kListBackgroundColour, ColourCommand::ListBackground},
+      {items::kEditorBackgroundColour, ColourCommand::EditorBackground},
+      {items::kEditorTextColour, ColourCommand::EditorText},
   };
-  for (const auto& [caption, command] : colourItems)
-    OnMenuItem(window, QString::fromUtf16(caption),
-               [main, command] { RunColourCommand(command, main, main->editor(), main->noteList()); });
-  OnMenuItemTicked(window, QStringLiteral("背景窗口"), [main](QAction* item, bool shown) {
+  for (const auto& [name, command] : colourItems)
+    OnMenuItem(window, name, [main, command] { RunColourCommand(command, main, main->editor(), main->noteList()); });
+  OnMenuItemTicked(window, items::kShowBackground, [main](QAction* item, bool shown) {
     SetBackgroundWindowShown(item, main->backgroundWindow(), shown);
     main->LayoutMainWindow();
     main->DockSideWindows();
   });
-  OnMenuItemTicked(window, QStringLiteral("表头隐藏"),
+  OnMenuItemTicked(window, items::kHideHeader,
                    [main](QAction* item, bool hidden) { SetHeaderHidden(item, main->noteList(), hidden); });
-  OnMenuItemTicked(window, QStringLiteral("边框隐藏"),
+  OnMenuItemTicked(window, items::kHideBorder,
                    [main](QAction* item, bool hidden) { SetBorderHidden(item, main->noteList(), hidden); });
 }

@@ -3,15 +3,16 @@
 #include "program/feature_wiring.h"
 #include "program/menu_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 
 // "扩展" → "备份数据", "备份其他", "恢复数据".
 void WireBackup(MainWindow& window) {
   MainWindow* main = &window;
-  OnMenuItem(window, QStringLiteral("备份数据"), [main] { StartDataBackup(main); });
-  OnMenuItem(window, QStringLiteral("备份其他"), [main] {
+  OnMenuItem(window, items::kBackupData, [main] { StartDataBackup(main); });
+  OnMenuItem(window, items::kBackupOther, [main] {
     OpenBackupWindow(main, [main](QWidget* created) {
       if (main->hooks().applyTransparency) main->hooks().applyTransparency(created);
     });
   });
-  OnMenuItem(window, QStringLiteral("恢复数据"), [] { OpenBackupFolder(); });
+  OnMenuItem(window, items::kRestoreData, [] { OpenBackupFolder(); });
 }

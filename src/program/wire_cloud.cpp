@@ -6,6 +6,7 @@
 #include "cloud/cloud_session.h"
 #include "cloud/mailbox_window.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "shell/tool_window.h"
 
 #include <QAction>
@@ -32,12 +33,12 @@ void WireCloud(MainWindow& window) {
   auto sentFromCloudMode = [main] {
     if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
   };
-  OnMenuItem(window, QStringLiteral("刷新列表"), refresh);
-  OnMenuItem(window, QStringLiteral("上传笔记"), [main, refresh, sentFromCloudMode] {
+  OnMenuItem(window, items::kRefreshList, refresh);
+  OnMenuItem(window, items::kUploadNote, [main, refresh, sentFromCloudMode] {
     UploadNote(main->EditorText(), refresh);
     sentFromCloudMode();
   });
-  OnMenuItem(window, QStringLiteral("更新当前"), [main, refresh, sentFromCloudMode] {
+  OnMenuItem(window, items::kUpdateCloudNote, [main, refresh, sentFromCloudMode] {
     UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
     sentFromCloudMode();
   });
@@ -48,13 +49,13 @@ void WireCloud(MainWindow& window) {
     else
       UpdateCurrentNote(text, id, refresh);
   };
-  OnMenuItem(window, QStringLiteral("删除笔记"),
+  OnMenuItem(window, items::kDeleteCloudNote,
              [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });
 
   // "打开邮箱": one mailbox window, made on first use and shown again afterwards, so the signed-in
   // page stays.
   auto mailbox = std::make_shared<QPointer<MailboxWindow>>();
-  OnMenuItem(window, QStringLiteral("打开邮箱"), [main, refresh, mailbox] {
+  OnMenuItem(window, items::kMailbox, [main, refresh, mailbox] {
     ShowToolWindow(*mailbox, [main, refresh] {
       auto* created = new MailboxWindow(main);
       QObject::connect(created, &MailboxWindow::navigationFinished, main,

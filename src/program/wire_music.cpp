@@ -4,12 +4,16 @@
 #include "extras/media_player.h"
 #include "extras/music_player.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,14 +27,24 @@ class MusicHolder : public QObject {
   QTimer statusClear;
 };
 
+// Each chart's name (what the service is asked for) with its menu item; the items are listed in the
+// order of the player's chart names.
+std::vector<std::pair<QString, QAction*>> ChartItems(MainWindow& window) {
+  std::vector<std::pair<QString, QAction*>> charts;
+  const QStringList names = MusicChartNames();
+  for (qsizetype i = 0; i < names.size() && i < qsizetype(std::size(items::kChartItems)); ++i)
+    if (QAction* item = window.Item(items::kChartItems[i])) charts.emplace_back(names[i], item);
+  return charts;
+}
+
 }  // namespace
 
 void WireMusic(MainWindow& window) {
   auto* holder = new MusicHolder(&window);
   holder->media = MakeQtMediaPlayer();
   QTimer* timer = window.musicTimer();
-  QAction* pause = window.MenuItem(QStringLiteral("暂停播放"));
-  QAction* autoLoop = window.MenuItem(QStringLiteral("自动循环"));
+  QAction* pause = window.Item(items::kPausePlayback);
+  QAction* autoLoop = window.Item(items::kAutoLoop);
 
   // "下载 ... 完成" stays two seconds in part 1 of the status bar; a later download restarts the wait.
   holder->statusClear.setSingleShot(true);
@@ -49,8 +63,9 @@ void WireMusic(MainWindow& window) {
   controls.autoLoopChecked = [autoLoop] { return autoLoop->isChecked(); };
   controls.pauseChecked = [pause] { return pause->isChecked(); };
   controls.setPauseChecked = [pause](bool paused) { pause->setChecked(paused); };
-  controls.checkChart = [&window](const QString& chart) {
-    for (const QString& name : MusicChartNames()) window.MenuItem(name)->setChecked(name == chart);
+  const auto charts = ChartItems(window);
+  controls.checkChart = [charts](const QString& chart) {
+    for (const auto& [name, item] : charts) item->setChecked(name == chart);
   };
   controls.chooseFolder = [&window](const QString& title) {
     // Files are listed too, so the user sees what is already in a folder.
@@ -63,15 +78,14 @@ void WireMusic(MainWindow& window) {
   holder->player = std::make_unique<MusicPlayer>(*holder->media, std::move(controls));
   MusicPlayer* player = holder->player.get();
 
-  OnMenuItem(window, QStringLiteral("随机音乐"), [player] { player->PlayRandomSong(); });
-  OnMenuItem(window, QStringLiteral("快进20秒"), [player] { player->SkipForward(); });
-  OnMenuItem(window, QStringLiteral("关闭播放"), [player] { player->StopPlayback(); });
+  OnMenuItem(window, items::kRandomSong, [player] { player->PlayRandomSong(); });
+  OnMenuItem(window, items::kSkipForward, [player] { player->SkipForward(); });
+  OnMenuItem(window, items::kStopPlayback, [player] { player->StopPlayback(); });
   // The item is checkable: its tick has flipped already when the signal arrives.
-  OnMenuItemTicked(window, QStringLiteral("暂停播放"),
-                   [player](QAction*, bool paused) { player->PauseTicked(paused); });
-  for (const QString& chart : MusicChartNames())
-    OnMenuItem(window, chart, [player, chart] { player->SelectChart(chart); });
-  OnMenuItem(window, QStringLiteral("下载当前"), [player] { player->DownloadCurrentSong(); });
+  OnMenuItemTicked(window, items::kPausePlayback, [player](QAction*, bool paused) { player->PauseTicked(paused); });
+  for (const auto& [chart, item] : charts)
+    QObject::connect(item, &QAction::triggered, &window, [player, chart] { player->SelectChart(chart); });
+  OnMenuItem(window, items::kDownloadSong, [player] { player->DownloadCurrentSong(); });
   // "自动循环" only flips its own tick, which the timer reads.
   QObject::connect(timer, &QTimer::timeout, &window, [player] { player->TimerTick(); });
 

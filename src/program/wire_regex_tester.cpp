@@ -4,6 +4,7 @@
 #include "extras/regex_tester_window.h"
 #include "notes/clipboard.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "shell/tool_window.h"
 
 #include <QAction>
@@ -22,20 +23,19 @@ void WireRegexTester(MainWindow& window) {
   });
   auto toolWindow = std::make_shared<QPointer<RegexTesterWindow>>();
 
-  QObject::connect(window.MenuItem(QStringLiteral("正则调试")), &QAction::triggered, &window,
-                   [&window, tester, toolWindow] {
-                     ShowToolWindow(*toolWindow, [&window, tester] {
-                       auto* tool = new RegexTesterWindow(&window);
-                       if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
-                       QObject::connect(tool, &RegexTesterWindow::startRequested, tester, [&window, tester, tool] {
-                         tester->StartSearch(tool->Pattern(), window.EditorText(), tool->Options());
-                       });
-                       QObject::connect(tool, &RegexTesterWindow::closed, tester, &RegexTester::HideResults);
-                       return tool;
-                     });
-                   });
-  QObject::connect(window.MenuItem(QStringLiteral("复制整行")), &QAction::triggered, tester,
+  QObject::connect(window.Item(items::kRegexTester), &QAction::triggered, &window, [&window, tester, toolWindow] {
+    ShowToolWindow(*toolWindow, [&window, tester] {
+      auto* tool = new RegexTesterWindow(&window);
+      if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
+      QObject::connect(tool, &RegexTesterWindow::startRequested, tester, [&window, tester, tool] {
+        tester->StartSearch(tool->Pattern(), window.EditorText(), tool->Options());
+      });
+      QObject::connect(tool, &RegexTesterWindow::closed, tester, &RegexTester::HideResults);
+      return tool;
+    });
+  });
+  QObject::connect(window.Item(items::kCopyResultRow), &QAction::triggered, tester,
                    [tester] { SetClipboardText(tester->SelectedRowText()); });
-  QObject::connect(window.MenuItem(QStringLiteral("复制全部")), &QAction::triggered, tester,
+  QObject::connect(window.Item(items::kCopyAllResults), &QAction::triggered, tester,
                    [tester] { SetClipboardText(tester->AllRowsText()); });
 }

@@ -2,6 +2,7 @@
 
 #include "extras/request_tool_window.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "shell/tool_window.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@
 
 void WireRequestTool(MainWindow& window) {
   auto toolWindow = std::make_shared<QPointer<RequestToolWindow>>();
-  QObject::connect(window.MenuItem(QStringLiteral("网址载入")), &QAction::triggered, &window, [&window, toolWindow] {
+  QObject::connect(window.Item(items::kRequestTool), &QAction::triggered, &window, [&window, toolWindow] {
     ShowToolWindow(*toolWindow, [&window] {
       QPointer<MainWindow> main(&window);
       // The answer replaces the note as one undoable edit; no answer leaves the note as it was.

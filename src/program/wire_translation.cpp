@@ -3,12 +3,13 @@
 #include "extras/translation.h"
 #include "text/codecs.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/translation_window.h"
 
 #include <QAction>
 
 void WireTranslation(MainWindow& window) {
-  QObject::connect(window.MenuItem(QStringLiteral("翻译选中")), &QAction::triggered, &window, [&window] {
+  QObject::connect(window.Item(items::kTranslateSelection), &QAction::triggered, &window, [&window] {
     TranslationWindow* output = window.OpenTranslationWindow();
     const RuntimeText translation = Translate(QStringToGbk(window.SelectedEditorText()));
     output->SetText(TranslationOutput(translation));

@@ -7,6 +7,7 @@
 #include "shell/restart.h"
 #include "notes/document_filler.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/translation_window.h"
@@ -123,11 +124,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(calls_, (QStringList{"skin 9", "drop", "background", "colours", "alpha Kavelin", "update"}));
     QCOMPARE(window->size(), QSize(960, 540));
     QVERIFY(!window->statusBar()->isHidden());
-    QVERIFY(window->MenuItem("状态条")->isChecked());
-    QVERIFY(!window->MenuItem("背景窗口")->isChecked());
+    QVERIFY(window->Item(items::kShowStatusBar)->isChecked());
+    QVERIFY(!window->Item(items::kShowBackground)->isChecked());
     QVERIFY(window->backgroundWindow()->isHidden());
-    QVERIFY(window->MenuItem("本地模式")->isChecked());
-    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QVERIFY(window->Item(items::kLocalMode)->isChecked());
+    QVERIFY(!window->Item(items::kCloudMode)->isChecked());
     QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("0"));
     QVERIFY(window->editor()->toPlainText().isEmpty());
     QVERIFY(QFileInfo(LocalNotesFolder()).isDir());
@@ -151,8 +152,8 @@ class MainWindowTest : public QObject {
     WriteSetting(keys::kNoteMode, stored);
     auto window = Start();
     QCOMPARE(window->noteMode() == NoteMode::Cloud, cloud);
-    QCOMPARE(window->MenuItem("云端模式")->isChecked(), cloud);
-    QCOMPARE(window->MenuItem("本地模式")->isChecked(), !cloud);
+    QCOMPARE(window->Item(items::kCloudMode)->isChecked(), cloud);
+    QCOMPARE(window->Item(items::kLocalMode)->isChecked(), !cloud);
     QCOMPARE(calls_.contains("cloud"), cloud);
     QCOMPARE(window->noteList()->topLevelItemCount(), cloud ? 0 : 1);
     QCOMPARE(ReadSetting(keys::kNoteMode), QString(cloud ? "1" : "0"));
@@ -170,7 +171,7 @@ class MainWindowTest : public QObject {
     auto window = Start(&background);
     QCOMPARE(window->size(), QSize(700, 400));
     QVERIFY(window->statusBar()->isHidden());
-    QVERIFY(window->MenuItem("背景窗口")->isChecked());
+    QVERIFY(window->Item(items::kShowBackground)->isChecked());
     QVERIFY(background && !background->isHidden());
     QCOMPARE(calls_.first(), QStringLiteral("skin 12"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("中"));
@@ -373,7 +374,7 @@ class MainWindowTest : public QObject {
     WriteFileForTest(Note("b.txt"), binary);
     answer_ = kReminderNo;
     Choose(*window, "b.txt");
-    window->MenuItem("云端模式")->trigger();
+    window->Item(items::kCloudMode)->trigger();
     QVERIFY(!window->editor()->isReadOnly());
     QVERIFY(notice->isHidden());
   }
@@ -395,12 +396,12 @@ class MainWindowTest : public QObject {
     WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
     auto window = Start();
     TypeAtEnd(*window, "+edit");
-    window->MenuItem("云端模式")->trigger();
+    window->Item(items::kCloudMode)->trigger();
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("local+edit"));
     QVERIFY(calls_.contains("cloud"));
     QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("1"));
-    QVERIFY(window->MenuItem("云端模式")->isChecked());
-    QVERIFY(!window->MenuItem("本地模式")->isChecked());
+    QVERIFY(window->Item(items::kCloudMode)->isChecked());
+    QVERIFY(!window->Item(items::kLocalMode)->isChecked());
     QCOMPARE(window->noteList()->topLevelItemCount(), 0);
 
     // A cloud row shows its "内容" column; its text never reaches the local note.
@@ -413,11 +414,11 @@ class MainWindowTest : public QObject {
     // Back to local mode, dropping the cloud edit when asked: the note comes back from its file.
     int asked = 0;
     SetMessageBoxHandlerForTesting([&](const MessageBoxRequest&) { return ++asked, kReminderNo; });
-    window->MenuItem("本地模式")->trigger();
+    window->Item(items::kLocalMode)->trigger();
     SetMessageBoxHandlerForTesting({});
     QCOMPARE(asked, 1);
-    QVERIFY(window->MenuItem("本地模式")->isChecked());
-    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QVERIFY(window->Item(items::kLocalMode)->isChecked());
+    QVERIFY(!window->Item(items::kCloudMode)->isChecked());
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("local+edit"));
     QCOMPARE(window->noteList()->topLevelItemCount(), 1);
   }
@@ -451,13 +452,13 @@ class MainWindowTest : public QObject {
     WriteFileForTest(Note("日记.txt"), "\xBD\xF1\xCC\xEC");
     auto window = Start();
     SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("日记"); }, {}, {}});
-    window->MenuItem("新建文件")->trigger();
+    window->Item(items::kNewNote)->trigger();
     QCOMPARE(ReadFileForTest(Note("日记.txt")), QByteArray("\xBD\xF1\xCC\xEC"));
     QCOMPARE(window->noteList()->topLevelItemCount(), 1);
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("今天"));
 
     SetNoteDialogsForTesting({[](QWidget*) { return std::optional<QString>("新"); }, {}, {}});
-    window->MenuItem("新建文件")->trigger();
+    window->Item(items::kNewNote)->trigger();
     QCOMPARE(window->noteList()->topLevelItemCount(), 2);
     QCOMPARE(window->currentNotePath(), Note("新.txt"));
     QVERIFY(window->editor()->toPlainText().isEmpty());
@@ -486,7 +487,7 @@ class MainWindowTest : public QObject {
     auto window = Start();
     Choose(*window, "a.txt");
     TypeAtEnd(*window, "+");
-    window->MenuItem("删除文件")->trigger();
+    window->Item(items::kDeleteNote)->trigger();
     SetMessageBoxHandlerForTesting({});
     if (trashUsable) {
       QVERIFY(!QFileInfo::exists(Note("a.txt")));
@@ -517,7 +518,7 @@ class MainWindowTest : public QObject {
     SetMessageBoxHandlerForTesting([](const MessageBoxRequest&) { return kReminderOk; });
     auto window = Start();
     TypeAtEnd(*window, " typed");
-    window->MenuItem("重置清空")->trigger();
+    window->Item(items::kClearAllData)->trigger();
     QCOMPARE(restarts, 1);
     QVERIFY(!QFileInfo::exists(ProgramDataFolder()));
     const QString trashed = home_->path() + "/.local/share/Trash/files/Kavelin/";
@@ -569,7 +570,7 @@ class MainWindowTest : public QObject {
       kept << id + ":" + text;
       window->noteList()->clear();  // like the refresh that follows an upload
     };
-    window->MenuItem("云端模式")->trigger();
+    window->Item(items::kCloudMode)->trigger();
     window->noteList()->addTopLevelItem(new QTreeWidgetItem({"7", "seven", "seven's text", "t"}));
     window->noteList()->addTopLevelItem(new QTreeWidgetItem({"8", "eight", "eight's text", "t"}));
     if (noteShown) window->noteList()->setCurrentItem(window->noteList()->topLevelItem(0));
@@ -583,7 +584,7 @@ class MainWindowTest : public QObject {
       return answer;
     });
     if (leave)
-      window->MenuItem("本地模式")->trigger();
+      window->Item(items::kLocalMode)->trigger();
     else
       window->noteList()->setCurrentItem(window->noteList()->topLevelItem(1));
     SetMessageBoxHandlerForTesting({});
@@ -597,8 +598,8 @@ class MainWindowTest : public QObject {
       QCOMPARE(window->editor()->toPlainText(), typed);
       QVERIFY(window->editor()->document()->isModified());
       QCOMPARE(window->noteMode(), NoteMode::Cloud);
-      QVERIFY(window->MenuItem("云端模式")->isChecked());
-      QVERIFY(!window->MenuItem("本地模式")->isChecked());
+      QVERIFY(window->Item(items::kCloudMode)->isChecked());
+      QVERIFY(!window->Item(items::kLocalMode)->isChecked());
       QTreeWidgetItem* marked = window->noteList()->selectedItems().value(0);
       QCOMPARE(marked ? marked->text(0) : QString(), noteShown ? QStringLiteral("7") : QString());
     } else if (leave) {
@@ -616,7 +617,7 @@ class MainWindowTest : public QObject {
       return kReminderCancel;
     });
     window->editor()->document()->setModified(false);
-    window->MenuItem("本地模式")->trigger();
+    window->Item(items::kLocalMode)->trigger();
     SetMessageBoxHandlerForTesting({});
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(window->noteMode(), NoteMode::Local);
@@ -666,7 +667,7 @@ class MainWindowTest : public QObject {
   void listToggleAndStatusBarItem() {
     auto window = Start();
     window->show();
-    QAction* list = window->MenuItem("列表显隐");
+    QAction* list = window->Item(items::kShowList);
     QVERIFY(list->isChecked());
     list->trigger();
     QCOMPARE(window->noteList()->width(), 0);
@@ -676,10 +677,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->noteList()->width(), 120);
     QCOMPARE(window->editor()->x(), 120);
 
-    window->MenuItem("状态条")->trigger();
+    window->Item(items::kShowStatusBar)->trigger();
     QVERIFY(window->statusBar()->isHidden());
     QCOMPARE(ReadSetting(keys::kStatusBarShown), QStringLiteral("假"));
-    window->MenuItem("状态条")->trigger();
+    window->Item(items::kShowStatusBar)->trigger();
     QVERIFY(!window->statusBar()->isHidden());
     QCOMPARE(ReadSetting(keys::kStatusBarShown), QStringLiteral("真"));
   }
@@ -687,53 +688,31 @@ class MainWindowTest : public QObject {
   void rightClickMenusFollowTheMode() {
     auto window = Start();
     window->show();
-    auto popped = [&](const QString& caption) {
-      QMenu* menu = window->Menu(caption);
+    auto popped = [&](const char* name) {
+      QMenu* menu = window->Menu(name);
       const bool shown = menu->isVisible();
       menu->hide();
       return shown;
     };
     emit window->noteList()->customContextMenuRequested(QPoint(5, 5));
-    QVERIFY(popped("本地右键"));
+    QVERIFY(popped(menus::kLocalList));
     emit window->editor()->customContextMenuRequested(QPoint(5, 5));
-    QVERIFY(popped("功能"));
-    window->MenuItem("云端模式")->trigger();
+    QVERIFY(popped(menus::kFunctions));
+    window->Item(items::kCloudMode)->trigger();
     emit window->noteList()->customContextMenuRequested(QPoint(5, 5));
-    QVERIFY(!popped("本地右键"));
+    QVERIFY(!popped(menus::kLocalList));
     QStringList captions;
-    for (QAction* action : window->Menu("云端右键")->actions()) captions << action->text();
+    for (QAction* action : window->Menu(menus::kCloudList)->actions()) captions << action->text();
     QCOMPARE(captions, (QStringList{"刷新列表", "删除笔记"}));
-  }
-
-  void menuTreeHasEveryCaptionInOrder() {
-    MainWindow window;
-    QStringList top;
-    for (QAction* action : window.menuBar()->actions())
-      if (action->isVisible()) top << action->text();
-    QCOMPARE(top, (QStringList{"主题", "界面", "功能", "切换模式", "云音乐", "扩展"}));
-    QStringList look;
-    for (QAction* action : window.Menu("界面")->actions()) look << action->text();
-    QCOMPARE(look,
-             (QStringList{"透明度", "列表显隐", "配色设置", "状态条", "背景窗口", "表头隐藏", "边框隐藏", "界面隐藏"}));
-    QStringList music;
-    for (QAction* action : window.Menu("云音乐")->actions()) music << action->text();
-    QCOMPARE(music,
-             (QStringList{"随机音乐", "快进20秒", "关闭播放", "暂停播放", "", "切换榜单", "自动循环", "下载当前"}));
-    QStringList extras;
-    for (QAction* action : window.Menu("扩展")->actions()) extras << action->text();
-    QCOMPARE(extras,
-             (QStringList{"网址载入", "打开邮箱", "json解析", "备份数据", "恢复数据", "重置清空", "", "备份其他"}));
-    for (const char* caption : {"主题13", "编辑文字", "上传笔记", "笔记目录", "新歌榜", "复制全部"})
-      QVERIFY2(window.MenuItem(caption), caption);
   }
 
   void editCommandsActOnTheEditor() {
     auto window = Start();
     TypeAtEnd(*window, "cut me");
     window->editor()->selectAll();
-    window->MenuItem("剪贴")->trigger();
+    window->Item(items::kCut)->trigger();
     QVERIFY(window->editor()->toPlainText().isEmpty());
-    window->MenuItem("撤销")->trigger();
+    window->Item(items::kUndo)->trigger();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cut me"));
   }
 
@@ -744,7 +723,7 @@ class MainWindowTest : public QObject {
       seen = request;
       return kReminderOk;
     });
-    window->MenuItem("界面隐藏")->trigger();
+    window->Item(items::kHideWindow)->trigger();
     SetMessageBoxHandlerForTesting({});
     QCOMPARE(seen.text, QStringLiteral("请使用快捷键  Shfit + Q 查看效果"));
     QCOMPARE(seen.title, QStringLiteral("提示"));
@@ -755,7 +734,7 @@ class MainWindowTest : public QObject {
     QWidget* background = nullptr;
     auto window = Start(&background);
     window->show();
-    QVERIFY(!window->MenuItem("背景窗口")->isChecked());
+    QVERIFY(!window->Item(items::kShowBackground)->isChecked());
     window->ToggleHiddenByHotkey();
     QVERIFY(!window->isVisible());
     QVERIFY(!background->isVisible());

@@ -7,6 +7,7 @@
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "platform/file_io.h"
@@ -96,7 +97,9 @@ class NoteSavingTest : public QObject {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("how");
-    for (const char* how : {"choose another note", "新建文件", "打开文件", "本地模式", "云端模式"}) {
+    // A row chosen, or a menu item by name: each saves the open note before the editor moves on.
+    for (const char* how : {"choose another note", items::kNewNote, items::kOpenFile, items::kLocalMode,
+                            items::kCloudMode, items::kSaveNote, items::kNextNote}) {
       QTest::addRow("read-only folder, %s", how) << EACCES << "没有写入权限" << QString::fromUtf8(how);
       QTest::addRow("disk full, %s", how) << ENOSPC << "磁盘空间不足" << QString::fromUtf8(how);
     }
@@ -114,15 +117,15 @@ class NoteSavingTest : public QObject {
     if (how == "choose another note")
       Choose(*window, "b.txt");
     else
-      window->MenuItem(how)->trigger();
+      window->Item(how.toStdString())->trigger();
 
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("old typed"));
     QVERIFY(window->editor()->document()->isModified());
     QCOMPARE(window->currentNotePath(), Note("a.txt"));
     QCOMPARE(ChosenRow(*window), QStringLiteral("a.txt"));
     QCOMPARE(window->noteMode(), NoteMode::Local);
-    QVERIFY(window->MenuItem("本地模式")->isChecked());
-    QVERIFY(!window->MenuItem("云端模式")->isChecked());
+    QVERIFY(window->Item(items::kLocalMode)->isChecked());
+    QVERIFY(!window->Item(items::kCloudMode)->isChecked());
     QCOMPARE(boxes_.size(), 1);
     QVERIFY2(boxes_[0].startsWith("保存失败|"), qPrintable(boxes_[0]));
     QVERIFY2(boxes_[0].contains(QDir::toNativeSeparators(Note("a.txt"))), qPrintable(boxes_[0]));
@@ -135,7 +138,7 @@ class NoteSavingTest : public QObject {
     if (how == "choose another note")
       Choose(*window, "b.txt");
     else
-      window->MenuItem(how)->trigger();
+      window->Item(how.toStdString())->trigger();
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed"));
   }
 

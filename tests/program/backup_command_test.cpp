@@ -14,6 +14,7 @@
 #include "text/codecs.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "platform/special_folders.h"
 #include "support/local_http_server.h"
 #include "support/run_kavelin.h"
@@ -403,7 +404,7 @@ TEST_F(BackupMenu, DroppedFilesGoToTheLookOrToRestore) {
 }
 
 TEST_F(BackupMenu, ItemsMakeTheDataBackupTellWhereItWentAndOpenTheBackupWindow) {
-  window_->MenuItem("备份数据")->trigger();
+  window_->Item(items::kBackupData)->trigger();
   ASSERT_TRUE(ProcessEventsUntil([&] { return !messages_.empty(); }));
   QString file = BackupFolder() + "2021年7月29日18时5分3秒.ybf";
   EXPECT_TRUE(QFileInfo::exists(file));
@@ -412,11 +413,11 @@ TEST_F(BackupMenu, ItemsMakeTheDataBackupTellWhereItWentAndOpenTheBackupWindow) 
   EXPECT_TRUE(messages_[0].contains(file));
   EXPECT_TRUE(messages_[0].contains(BackupSizeText(static_cast<std::uint64_t>(QFileInfo(file).size()))));
 
-  window_->MenuItem("备份其他")->trigger();
+  window_->Item(items::kBackupOther)->trigger();
   auto* backupWindow = window_->findChild<BackupWindow*>();
   ASSERT_NE(backupWindow, nullptr);
   EXPECT_TRUE(backupWindow->isVisible());
-  window_->MenuItem("备份其他")->trigger();
+  window_->Item(items::kBackupOther)->trigger();
   EXPECT_EQ(window_->findChildren<BackupWindow*>().size(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "cloud/notes_service_stand_in.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "support/browser_test_main.h"
 #include "support/temp_home.h"
 
@@ -36,9 +37,9 @@ class CloudLoopTest : public QObject {
 
  private:
   // Runs the menu item and waits until the list refreshes it started have come back.
-  void Trigger(MainWindow& window, const char* caption) {
-    QAction* item = window.MenuItem(QString::fromUtf8(caption));
-    QVERIFY2(item, caption);
+  void Trigger(MainWindow& window, const char* name) {
+    QAction* item = window.Item(name);
+    QVERIFY2(item, name);
     item->trigger();
     WaitForList(window);
   }
@@ -77,7 +78,7 @@ class CloudLoopTest : public QObject {
     QCOMPARE(window.noteMode(), NoteMode::Local);
 
     // Cloud mode without a session: the reminder, and a list that stays empty.
-    Trigger(window, "云端模式");
+    Trigger(window, items::kCloudMode);
     QCOMPARE(window.noteMode(), NoteMode::Cloud);
     QCOMPARE(boxes.boxes.size(), size_t{1});
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("配置提醒"));
@@ -85,7 +86,7 @@ class CloudLoopTest : public QObject {
     QCOMPARE(window.noteList()->topLevelItemCount(), 0);
 
     // Sign in: the mailbox window's start page leads to an address with the sid.
-    Trigger(window, "打开邮箱");
+    Trigger(window, items::kMailbox);
     auto* mailbox = window.findChild<MailboxWindow*>();
     QVERIFY(mailbox);
     QCOMPARE(mailbox->windowTitle(), QStringLiteral("qq邮箱"));
@@ -111,7 +112,7 @@ class CloudLoopTest : public QObject {
 
     // Upload.
     window.SetEditorText(QStringLiteral("ab c"));
-    Trigger(window, "上传笔记");
+    Trigger(window, items::kUploadNote);
     std::vector<TestHttpRequest> edits = service.requestsTo("/cgi-bin/note_edit");
     QCOMPARE(edits.size(), size_t{1});
     QCOMPARE(edits[0].method, std::string("POST"));
@@ -128,7 +129,7 @@ class CloudLoopTest : public QObject {
     // Overwrite the selected note.
     Select(window, "N1");
     window.SetEditorText(QStringLiteral("ab c\r\n第二行"));
-    Trigger(window, "更新当前");
+    Trigger(window, items::kUpdateCloudNote);
     edits = service.requestsTo("/cgi-bin/note_edit");
     QCOMPARE(edits.size(), size_t{2});
     QCOMPARE(edits[1].query, std::string("sid=S"));
@@ -141,7 +142,7 @@ class CloudLoopTest : public QObject {
 
     // Delete the selected note.
     Select(window, "N1");
-    Trigger(window, "删除笔记");
+    Trigger(window, items::kDeleteCloudNote);
     std::vector<TestHttpRequest> deletes = service.requestsTo("/cgi-bin/note_mgr");
     QCOMPARE(deletes.size(), size_t{1});
     QCOMPARE(deletes[0].query, std::string("sid=S"));
@@ -158,9 +159,9 @@ class CloudLoopTest : public QObject {
     QCOMPARE(boxes.boxes.size(), size_t{1});
 
     // With the session stored, leaving cloud mode and coming back fills the list without a box.
-    Trigger(window, "本地模式");
+    Trigger(window, items::kLocalMode);
     QCOMPARE(window.EditorText(), QStringLiteral("local text"));
-    Trigger(window, "云端模式");
+    Trigger(window, items::kCloudMode);
     QCOMPARE(Column(window.noteList(), 0), QStringList{"X0"});
     QCOMPARE(boxes.boxes.size(), size_t{1});
 

@@ -10,6 +10,7 @@
 #include "shell/restart.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
 #include "support/local_http_server.h"
@@ -50,7 +51,7 @@ const char* const kServiceVariables[] = {"KAVELIN_CLOUD_URL", "KAVELIN_MUSIC_URL
                                          "KAVELIN_SHARE_URL", "KAVELIN_TIME_URL"};
 
 // Items whose effect ends the program: they must go through Restart and are triggered once, last.
-const QStringList kEndingItems = {QStringLiteral("重置清空")};
+const QStringList kEndingItems = {items::kClearAllData};
 
 // Every leaf action under `menu`, in menu order (the hidden context menus included).
 void CollectItems(const QList<QAction*>& actions, QList<QAction*>& items) {
@@ -168,7 +169,7 @@ class EveryMenuItemTest : public QObject {
 
     QList<QAction*> items;
     CollectItems(window->menuBar()->actions(), items);
-    QCOMPARE(items.size(), 60);  // every item the menus build
+    QCOMPARE(items.size(), 64);  // every item the menus build
     QStringList captions;
     for (QAction* item : items) captions << item->text();
     for (const char* expected : {"复制整行", "刷新列表", "新建文件", "下载当前", "备份其他", "重置清空"})
@@ -177,13 +178,13 @@ class EveryMenuItemTest : public QObject {
     const QStringList watched = {notes + "a.txt", notes + "b.txt", notes + "c.txt", external};
     for (NoteMode mode : {NoteMode::Local, NoteMode::Cloud}) {
       for (QAction* item : items) {
-        if (kEndingItems.contains(item->text())) continue;
+        // "退出" closes the window: it comes last, after the other items.
+        if (kEndingItems.contains(item->objectName()) || item->objectName() == items::kQuit) continue;
         QVERIFY2(window, qPrintable(currentItem));
         currentItem = QStringLiteral("%1 (%2)").arg(item->text(), mode == NoteMode::Local ? "local" : "cloud");
 
         if (window->noteMode() != mode) {
-          window->MenuItem(mode == NoteMode::Local ? QStringLiteral("本地模式") : QStringLiteral("云端模式"))
-              ->trigger();
+          window->Item(mode == NoteMode::Local ? items::kLocalMode : items::kCloudMode)->trigger();
           QTest::qWait(20);
         }
         // Text and a selection in the middle of it, typed as the user would when the editor is empty.
@@ -207,13 +208,13 @@ class EveryMenuItemTest : public QObject {
         QTest::qWait(50);
 
         QVERIFY2(window, qPrintable(currentItem + ": the main window is gone"));
-        QVERIFY2(window->isVisible() || item->text() == QStringLiteral("界面隐藏"),
+        QVERIFY2(window->isVisible() || item->objectName() == items::kHideWindow,
                  qPrintable(currentItem + ": the main window was hidden"));
         if (restarts_ != restartsBefore) failures_ << currentItem + ": restarted the program";
         for (const auto& [path, bytes] : snapshot) {
           const bool own = path == before;  // the note the editor showed when the item was chosen
           if (!QFileInfo(path).isFile()) {
-            if (!(own && item->text() == QStringLiteral("删除文件"))) failures_ << currentItem + ": lost " + path;
+            if (!(own && item->objectName() == items::kDeleteNote)) failures_ << currentItem + ": lost " + path;
             continue;
           }
           const QByteArray now = ReadFileForTest(path);
@@ -233,21 +234,22 @@ class EveryMenuItemTest : public QObject {
     // The folder items asked the desktop instead of showing anything themselves.
     QVERIFY(!urls_.opened.isEmpty());
 
-    // Back in local mode, what the user typed reaches the note when the window closes.
-    window->MenuItem(QStringLiteral("本地模式"))->trigger();
+    // Back in local mode, what the user typed reaches the note when "退出" closes the window.
+    window->Item(items::kLocalMode)->trigger();
     window->editor()->moveCursor(QTextCursor::End);
     window->editor()->insertPlainText(QStringLiteral("\nlast words \u4E2D"));
     const QString finalText = window->editor()->toPlainText();
     const QString finalPath = window->currentNotePath().isEmpty() ? TempNotePath() : window->currentNotePath();
-    window->close();
+    window->Item(items::kQuit)->trigger();
+    QVERIFY(!window->isVisible());
     QCOMPARE(DecodeNoteBytes(ReadFileForTest(finalPath)), finalText);
 
     // The items that end the program go through the restart instead.
-    for (const QString& caption : kEndingItems) {
+    for (const QString& name : kEndingItems) {
       const int restartsBefore = restarts_;
-      window->MenuItem(caption)->trigger();
+      window->Item(name.toStdString())->trigger();
       QTest::qWait(20);
-      QVERIFY2(restarts_ == restartsBefore + 1, qPrintable(caption));
+      QVERIFY2(restarts_ == restartsBefore + 1, qPrintable(name));
     }
     delete window;
   }

@@ -1,6 +1,7 @@
 // "json解析" in the main window: the editor's text formatted into the translation window.
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "notes/translation_window.h"
 #include "support/temp_home.h"
 
@@ -16,7 +17,7 @@ class JsonFormatterCommandTest : public QObject {
     TempHome home;
     MainWindow window;
     WireJsonFormatter(window);
-    QAction* item = window.MenuItem(QStringLiteral("json解析"));
+    QAction* item = window.Item(items::kFormatJson);
     QVERIFY(item);
 
     window.SetEditorText(QStringLiteral("{\"名\":[1,{\"b\":true}],\r\n\"c\":{}}"));

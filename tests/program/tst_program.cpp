@@ -8,6 +8,7 @@
 #include "shell/restart.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "platform/program_end.h"
 #include "support/temp_home.h"
 
@@ -57,7 +58,7 @@ class ProgramTest : public QObject {
       window.RunStartup();
       WriteFileForTest(LocalNotesFolder() + "a.txt", "note");
       WriteSetting(keys::kWindowWidth, "700");
-      window.MenuItem("重置清空")->trigger();
+      window.Item(items::kClearAllData)->trigger();
       QCOMPARE(restarts_, QList<int>{2});  // the default delay
       QVERIFY(!QFileInfo::exists(ProgramDataFolder()));
     }
@@ -68,7 +69,7 @@ class ProgramTest : public QObject {
     QVERIFY(QFileInfo(BackupFolder()).isDir());
     QCOMPARE(again.noteList()->topLevelItemCount(), 0);
     QCOMPARE(again.size(), QSize(960, 540));
-    QVERIFY(again.MenuItem("本地模式")->isChecked());
+    QVERIFY(again.Item(items::kLocalMode)->isChecked());
     QVERIFY(again.editor()->toPlainText().isEmpty());
   }
 

@@ -5,6 +5,7 @@
 #include "extras/request_tool_window.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 
@@ -34,7 +35,7 @@ class ToolsMenuTest : public QObject {
     window.SetEditorText("ab ab\r\nAB");
     QVERIFY(window.resultsList()->isHidden());
 
-    window.MenuItem("正则调试")->trigger();
+    window.Item(items::kRegexTester)->trigger();
     auto* tool = window.findChild<RegexTesterWindow*>();
     QVERIFY(tool);
     QCOMPARE(tool->windowTitle(), QString("正则调试"));
@@ -55,13 +56,13 @@ class ToolsMenuTest : public QObject {
     QCOMPARE(list->height(), 240);
     QCOMPARE(list->width(), window.width() - window.noteList()->width());
 
-    window.MenuItem("复制全部")->trigger();
+    window.Item(items::kCopyAllResults)->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString("\r\n1 ab a b \r\n2 ab a b "));
 
     tool->close();
     QVERIFY(list->isHidden());
     // Opening it again and searching shows the list again.
-    window.MenuItem("正则调试")->trigger();
+    window.Item(items::kRegexTester)->trigger();
     tool = window.findChild<RegexTesterWindow*>();
     QVERIFY(tool);
     tool->patternBox()->setText("ab");
@@ -101,7 +102,7 @@ class ToolsMenuTest : public QObject {
     MainWindow window;
     WireRequestTool(window);
     QTest::keyClicks(window.editor(), "typed note");
-    window.MenuItem("网址载入")->trigger();
+    window.Item(items::kRequestTool)->trigger();
     auto* tool = window.findChild<RequestToolWindow*>();
     QVERIFY(tool);
     // Port 9 (discard) refuses at once on a test machine.
@@ -113,7 +114,7 @@ class ToolsMenuTest : public QObject {
     if (status.isEmpty()) {
       QCOMPARE(window.EditorText(), answer);
       QVERIFY(window.editor()->document()->isModified());
-      window.MenuItem("撤销")->trigger();
+      window.Item(items::kUndo)->trigger();
     } else {
       QCOMPARE(window.statusPart(1)->text(), status);
     }
