@@ -7,7 +7,6 @@
 #include <QList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-#include <mutex>
 
 namespace {
 
@@ -69,23 +68,8 @@ std::vector<CloudNoteRow> ListCloudNotes(CloudSession session) {
   return ParseCloudNoteList(FetchNoteListPage(std::move(session)));
 }
 
-// What a worker needs to reach the refresher: the refresher closes it when it goes away, so a worker
-// that comes back later hands its notes to no one. Queued calls already posted to a destroyed
-// refresher are discarded by Qt with it.
-struct CloudListRefresher::Channel {
-  std::mutex mutex;
-  CloudListRefresher* receiver = nullptr;
-};
-
 CloudListRefresher::CloudListRefresher(QTreeWidget* list, std::function<bool()> isCloudMode, QObject* parent)
-    : QObject(parent), list_(list), isCloudMode_(std::move(isCloudMode)), channel_(std::make_shared<Channel>()) {
-  channel_->receiver = this;
-}
-
-CloudListRefresher::~CloudListRefresher() {
-  std::lock_guard lock(channel_->mutex);
-  channel_->receiver = nullptr;
-}
+    : QObject(parent), list_(list), isCloudMode_(std::move(isCloudMode)), toGui_(this) {}
 
 void CloudListRefresher::Refresh() {
   if (!isCloudMode_ || !isCloudMode_()) return;
@@ -93,17 +77,10 @@ void CloudListRefresher::Refresh() {
   const unsigned long long generation = ++latest_;
   ++pending_;
   // The refresher does not wait for the worker: it ends with its request (30 seconds at most, cut
-  // short when the program ends, which joins it) and then finds the channel closed if the refresher
-  // is gone.
-  StartWorkerThread([channel = channel_, session = CurrentCloudSession(), generation]() mutable {
+  // short when the program ends, which joins it), and its notes are dropped if the refresher is gone.
+  StartWorkerThread([toGui = toGui_, this, session = CurrentCloudSession(), generation]() mutable {
     std::vector<CloudNoteRow> rows = ListCloudNotes(std::move(session));
-    std::lock_guard lock(channel->mutex);
-    CloudListRefresher* receiver = channel->receiver;
-    if (!receiver) return;
-    QMetaObject::invokeMethod(
-        receiver,
-        [receiver, generation, rows = std::move(rows)]() mutable { receiver->Deliver(generation, std::move(rows)); },
-        Qt::QueuedConnection);
+    toGui.Post([this, generation, rows = std::move(rows)]() mutable { Deliver(generation, std::move(rows)); });
   });
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "cloud/cloud_service.h"
+#include "platform/gui_hand_off.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QTreeWidget;
@@ -46,7 +46,6 @@ class CloudListRefresher : public QObject {
  public:
   // `isCloudMode` is the tick of "云端模式"; it is read when a refresh starts and when its notes arrive.
   CloudListRefresher(QTreeWidget* list, std::function<bool()> isCloudMode, QObject* parent = nullptr);
-  ~CloudListRefresher() override;
 
   // RefreshCloudList: in cloud mode, clears the list and starts a refresh with a copy of the current
   // session; otherwise does nothing. Returns at once.
@@ -60,12 +59,11 @@ class CloudListRefresher : public QObject {
   Q_SIGNAL void idle();
 
  private:
-  struct Channel;
   void Deliver(unsigned long long generation, std::vector<CloudNoteRow> rows);
 
   QPointer<QTreeWidget> list_;
   std::function<bool()> isCloudMode_;
-  std::shared_ptr<Channel> channel_;
+  GuiHandOff toGui_;
   unsigned long long latest_ = 0;
   int pending_ = 0;
 };

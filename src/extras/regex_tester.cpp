@@ -3,14 +3,13 @@
 #include "extras/regex_results_model.h"
 #include "platform/program_end.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTreeView>
 
 RegexTester::RegexTester(QTreeView* resultsList, QObject* parent)
-    : QObject(parent), list_(resultsList), model_(new RegexResultsModel(this)) {
+    : QObject(parent), list_(resultsList), model_(new RegexResultsModel(this)), toGui_(this) {
   list_->setModel(model_);
   // A million rows of one line each: uniform heights keep scrolling and layout cheap.
   list_->setUniformRowHeights(true);
@@ -32,17 +31,11 @@ void RegexTester::StartSearch(const QString& pattern, const QString& subject, co
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancelCurrent_ = cancel;
   quint64 generation = ++generation_;
-  QPointer<RegexTester> self(this);
-  // The worker only computes; the rows are handed to the GUI thread through a queued call.
-  QThreadPool::globalInstance()->start([self, generation, pattern, subject, options, cancel] {
+  // The worker only computes; the rows are handed to the GUI thread, unless the tester is gone.
+  QThreadPool::globalInstance()->start([this, toGui = toGui_, generation, pattern, subject, options, cancel] {
     std::shared_ptr<const RegexMatches> matches = RegexSearch(pattern, subject, options, cancel.get());
     if (*cancel) return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, generation, matches] {
-          if (self) self->ShowResult(generation, matches);
-        },
-        Qt::QueuedConnection);
+    toGui.Post([this, generation, matches] { ShowResult(generation, matches); });
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/regex_object.h"
+#include "platform/gui_hand_off.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,7 @@ class RegexTester : public QObject {
   std::function<void(QTreeView*)> place_;
   quint64 generation_ = 0;
   std::shared_ptr<std::atomic<bool>> cancelCurrent_;
+  GuiHandOff toGui_;
 };
 
 // Where the results list goes on the main window: top = window height - 300, height 240,

@@ -116,6 +116,7 @@ void StoreRequestToolInputs(const RequestToolInputs& inputs) {
 RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const RequestToolAnswer&)> showAnswer)
     : QWidget(parent, Qt::Window),
       showAnswer_(std::move(showAnswer)),
+      toApplication_(QCoreApplication::instance()),
       url_(new QLineEdit(this)),
       method_(new QComboBox(this)),
       body_(new QPlainTextEdit(this)),
@@ -169,23 +170,20 @@ void RequestToolWindow::SendDebugRequest() {
   auto showAnswer = showAnswer_;
   // A slow server must not freeze the windows: the request runs on a worker thread and only its
   // answer text comes back to the GUI thread.
-  QThreadPool::globalInstance()->start([=] {
+  QThreadPool::globalInstance()->start([=, toGui = toApplication_] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
     // A body past the cap is not shown in part: the editor would hold a text that is not the page.
     RequestToolAnswer answer =
         result.bodyTooLarge
             ? RequestToolAnswer{QString(), QStringLiteral("网页内容超过%1MB，未载入").arg(kToolAnswerCap >> 20)}
             : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, showAnswer, answer] {
-          if (showAnswer) showAnswer(answer);
-          if (!self) return;
-          self->busy_ = false;
-          self->send_->setEnabled(true);
-          emit self->answerShown();
-        },
-        Qt::QueuedConnection);
+    toGui.Post([self, showAnswer, answer] {
+      if (showAnswer) showAnswer(answer);
+      if (!self) return;
+      self->busy_ = false;
+      self->send_->setEnabled(true);
+      emit self->answerShown();
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui_hand_off.h"
 #include "text/runtime_text.h"
 
 #include <QString>
@@ -74,6 +75,9 @@ class RequestToolWindow : public QWidget {
 
  private:
   std::function<void(const RequestToolAnswer&)> showAnswer_;
+  // The answer still goes to the editor when this window was closed meanwhile, so it is handed to the
+  // application object rather than to the window.
+  GuiHandOff toApplication_;
   QLineEdit* url_;
   QComboBox* method_;
   QPlainTextEdit* body_;

@@ -7,14 +7,14 @@
 #include "text/line_breaks.h"
 #include "text/text_helpers.h"
 #include "objects/script_engine_service.h"
+#include "platform/gui_hand_off.h"
 #include "platform/program_end.h"
 
 #include <QDesktopServices>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -136,17 +136,15 @@ void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& current
                       const OpenAddress& openAddress, std::function<void(const RuntimeText& version)> done) {
   if (UpdateCheckDisabled() || !context) return;
   // The request (and the script engines it needs) run on a worker; the HTML conversion and the
-  // boxes belong to the GUI thread and run when the answer is back.
-  auto* watcher = new QFutureWatcher<RuntimeText>(context);
-  QObject::connect(watcher, &QFutureWatcher<RuntimeText>::finished, context,
-                   [watcher, programName, currentVersion, openAddress, done] {
-                     const RuntimeText html = watcher->result();
-                     watcher->deleteLater();
-                     const UpdateNotice notice = ReadUpdateNotice(HtmlToText(html), programName);
-                     ShowUpdateNotice(notice, currentVersion, openAddress);
-                     if (done) done(notice.version);
-                   });
-  watcher->setFuture(QtConcurrent::run([address = SharedNoteAddress(), password = SharedNotePassword()] {
-    return FetchSharedNoteHtml(address, password);
-  }));
+  // boxes belong to the GUI thread and run when the answer is back, unless `context` is gone by then.
+  QThreadPool::globalInstance()->start([toGui = GuiHandOff(context), address = SharedNoteAddress(),
+                                        password = SharedNotePassword(), programName, currentVersion, openAddress,
+                                        done] {
+    const RuntimeText html = FetchSharedNoteHtml(address, password);
+    toGui.Post([html, programName, currentVersion, openAddress, done] {
+      const UpdateNotice notice = ReadUpdateNotice(HtmlToText(html), programName);
+      ShowUpdateNotice(notice, currentVersion, openAddress);
+      if (done) done(notice.version);
+    });
+  });
 }

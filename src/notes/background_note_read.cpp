@@ -1,6 +1,5 @@
 #include "notes/background_note_read.h"
 
-#include <QMetaObject>
 #include <algorithm>
 #include <utility>
 
@@ -55,16 +54,12 @@ void BackgroundNoteRead::Start(const QString& path, Done done) {
   auto finished = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([this, path, done = std::move(done), generation, finished]() mutable {
     ReadNoteInPieces read = ReadAndDecode(path);
-    // Handed over on the GUI thread, where a cancel made meanwhile is seen; a call queued for an
-    // object that is gone is dropped, and the destructor joins this thread first anyway.
-    QMetaObject::invokeMethod(
-        this,
-        [this, read = std::move(read), done = std::move(done), generation]() mutable {
-          if (generation != generation_) return;
-          reading_ = false;
-          done(std::move(read));
-        },
-        Qt::QueuedConnection);
+    // Handed over on the GUI thread, where a cancel made meanwhile is seen.
+    toGui_.Post([this, read = std::move(read), done = std::move(done), generation]() mutable {
+      if (generation != generation_) return;
+      reading_ = false;
+      done(std::move(read));
+    });
     finished->store(true);
   });
   workers_.push_back(Worker{std::move(thread), std::move(finished)});

@@ -2,6 +2,7 @@
 
 #include "notes/note_files.h"
 #include "platform/file_io.h"
+#include "platform/gui_hand_off.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,7 @@ class BackgroundNoteRead : public QObject {
   using Done = std::function<void(ReadNoteInPieces read)>;
   static constexpr qsizetype kPieceChars = 64 * 1024;
 
-  explicit BackgroundNoteRead(QObject* parent = nullptr) : QObject(parent) {}
+  explicit BackgroundNoteRead(QObject* parent = nullptr) : QObject(parent), toGui_(this) {}
   ~BackgroundNoteRead() override;
 
   void Start(const QString& path, Done done);
@@ -53,6 +54,7 @@ class BackgroundNoteRead : public QObject {
   };
   void JoinFinished();
 
+  GuiHandOff toGui_;
   std::vector<Worker> workers_;
   quint64 generation_ = 0;
   bool reading_ = false;

@@ -3,7 +3,6 @@
 #include "shell/note_saving_switch.h"
 #include "notes/local_notes.h"
 
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -26,7 +25,12 @@ QString EditorTextFromRaw(QString raw) {
 }
 
 NoteAutosave::NoteAutosave(QPlainTextEdit* editor, LocalNotes& notes, std::function<bool()> enabled, QObject* parent)
-    : QObject(parent), editor_(editor), notes_(notes), enabled_(std::move(enabled)), idle_(new QTimer(this)) {
+    : QObject(parent),
+      editor_(editor),
+      notes_(notes),
+      enabled_(std::move(enabled)),
+      idle_(new QTimer(this)),
+      toGui_(this) {
   idle_->setSingleShot(true);
   idle_->setInterval(kIdleMs);
   connect(idle_, &QTimer::timeout, this, &NoteAutosave::SaveNow);
@@ -97,10 +101,8 @@ void NoteAutosave::StartWorker(QString raw, const QString& path, quint64 edit) {
           WriteFileAtomicWithResult(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     // Takes the result on the GUI thread; when Settle() took it first, there is nothing left to do.
-    // The object outlives this thread (its destructor joins it), and a call queued for an object that
-    // is gone is dropped.
-    QMetaObject::invokeMethod(
-        this, [this] { Collect(/*report=*/true); }, Qt::QueuedConnection);
+    // The object outlives this thread (its destructor joins it).
+    toGui_.Post([this] { Collect(/*report=*/true); });
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/file_io.h"
+#include "platform/gui_hand_off.h"
 
 #include <QObject>
 #include <QString>
@@ -72,6 +73,7 @@ class NoteAutosave : public QObject {
   LocalNotes& notes_;
   std::function<bool()> enabled_;
   QTimer* idle_;
+  GuiHandOff toGui_;
   std::thread worker_;
   QString jobPath_;
   quint64 jobEdit_ = 0;

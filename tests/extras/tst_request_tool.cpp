@@ -68,6 +68,18 @@ class RequestToolTest : public QObject {
     QVERIFY(answer_.problem.isEmpty());
   }
 
+  // Closing the tool window while its request runs does not lose the answer: it still reaches the
+  // editor.
+  void answerArrivesAfterTheWindowWasClosed() {
+    RequestToolWindow* window = MakeWindow();
+    window->urlBox()->setText(QString::fromStdString(server_->Url("/page")));
+    window->sendButton()->click();
+    // A closed tool window deletes itself; here at once, before the answer can be handed back.
+    window->close();
+    delete window;
+    QTRY_VERIFY_WITH_TIMEOUT(answer_.text.contains("答案"), 20000);
+  }
+
   // A line break in the cookie, or a stray CR or LF inside a header line, would send a header of its
   // own: the request is refused with a reason.
   void refusalNamesTheBoxHoldingALineBreak_data() {

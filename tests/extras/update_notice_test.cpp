@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -226,6 +227,21 @@ TEST_F(UpdateNoticeTest, StartUpCheckAsksOffTheGuiThreadAndShowsBoxesWhenDone) {
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[0].title, QStringLiteral("更新提示：0.8"));
   EXPECT_EQ(boxes_[1].title, QStringLiteral("作者提示："));
+}
+
+TEST_F(UpdateNoticeTest, StartUpCheckWhoseWindowIsGoneShowsNothing) {
+  SetNote(Block(QStringLiteral("Kavelin"), QStringLiteral("0.8"), QStringLiteral("tip")));
+  ScopedEnvironment check("KAVELIN_NO_UPDATE_CHECK", nullptr);
+  bool done = false;
+  {
+    QObject context;
+    StartUpdateCheck("Kavelin", "0.7x", &context, {}, [&](const RuntimeText&) { done = true; });
+  }
+  QThreadPool::globalInstance()->waitForDone();  // the answer is back and handed over (or dropped)
+  QCoreApplication::processEvents();
+  EXPECT_EQ(server_->RequestCount(), 1u);
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(UpdateNoticeTest, StartUpCheckCanBeSwitchedOff) {
