@@ -18,7 +18,8 @@ function(kavelin_library name dir)
 endfunction()
 
 # kavelin_module(name source libs...): a module loaded on first use (platform/optional_module.h),
-# written beside the executable. It uses only the libraries named and the headers under src/.
+# written beside the executable and installed into the module folder. It uses only the libraries
+# named and the headers under src/.
 function(kavelin_module name source)
   add_library(${name} MODULE ${CMAKE_SOURCE_DIR}/${source})
   set_target_properties(${name} PROPERTIES
@@ -28,6 +29,13 @@ function(kavelin_module name source)
     VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN})
+  install(TARGETS ${name} LIBRARY DESTINATION ${KAVELIN_INSTALL_MODULE_DIR})
+endfunction()
+
+# kavelin_module_folder_note(dir): tells the programs built into `dir` where the build's modules
+# are (platform/module_folders.h). Build tree only: never installed.
+function(kavelin_module_folder_note dir)
+  file(CONFIGURE OUTPUT ${dir}/kavelin-module-dir.txt CONTENT "${CMAKE_BINARY_DIR}\n")
 endfunction()
 
 # Environment every test runs in: no display, no real home, no outside service.

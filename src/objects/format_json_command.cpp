@@ -4,11 +4,13 @@
 // the "json解析" command does.
 //
 // Exit codes: 0 formatted; 1 the text is neither JSON nor a script expression with a JSON value
-// (one line on standard error, nothing on standard output); 2 wrong arguments, an unreadable file
-// or output that cannot be written.
+// (one line on standard error, nothing on standard output); 2 wrong arguments, an unreadable file,
+// output that cannot be written, or a text that needs the script engine when its module is missing
+// (the message names the module and where it was looked for).
 #include "objects/format_json_command.h"
 
 #include "objects/json_formatter.h"
+#include "objects/script_engine_service.h"
 #include "platform/file_io.h"
 
 #include <cerrno>
@@ -79,6 +81,12 @@ int RunFormatJsonCommand(const QStringList& arguments) {
     std::optional<QString> formatted =
         FormatJsonByEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), 4, &error);
     if (!formatted) {
+      // A broken installation is not the input's fault.
+      const QString missingEngine = ScriptEngineModuleProblem();
+      if (!missingEngine.isEmpty()) {
+        Complain(missingEngine);
+        return kUsageOrIo;
+      }
       Complain(QStringLiteral("invalid JSON: %1").arg(error.simplified()));
       return kInvalidText;
     }

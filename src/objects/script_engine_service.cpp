@@ -5,38 +5,63 @@
 
 namespace {
 
-// The module's function, looked up once for the process; nullptr (and one warning) when missing.
+// The module's functions, looked up once for the process. When the module is missing each is
+// nullptr and `problem` says which module and where it was looked for (also warned once).
+struct ScriptEngineFunctions {
+  script_engine_module::FormatJsonFunction format = nullptr;
+  script_engine_module::EvaluateFunction evaluate = nullptr;
+  script_engine_module::JsonTextFunction textAt = nullptr;
+  QString problem;
+};
+
 template <typename Function>
-Function Resolve(const char* symbol) {
+Function Resolve(const char* symbol, QString* problem) {
   QString why;
   const auto function = ResolveModuleFunctionAs<Function>(script_engine_module::kModuleName, symbol, &why);
-  if (!function) qWarning("script engine: %s", qUtf8Printable(why));
+  if (!function && problem->isEmpty()) *problem = why;
   return function;
+}
+
+const ScriptEngineFunctions& Engine() {
+  static const ScriptEngineFunctions functions = [] {
+    ScriptEngineFunctions loaded;
+    loaded.format =
+        Resolve<script_engine_module::FormatJsonFunction>(script_engine_module::kFormatJsonSymbol, &loaded.problem);
+    loaded.evaluate =
+        Resolve<script_engine_module::EvaluateFunction>(script_engine_module::kEvaluateSymbol, &loaded.problem);
+    loaded.textAt =
+        Resolve<script_engine_module::JsonTextFunction>(script_engine_module::kJsonTextSymbol, &loaded.problem);
+    if (!loaded.problem.isEmpty()) qWarning("script engine: %s", qUtf8Printable(loaded.problem));
+    return loaded;
+  }();
+  return functions;
 }
 
 }  // namespace
 
+QString ScriptEngineModuleProblem() { return Engine().problem; }
+
 std::optional<QString> FormatJsonInScriptEngineModule(const QString& text, int indent, QString* error) {
-  static const auto format = Resolve<script_engine_module::FormatJsonFunction>(script_engine_module::kFormatJsonSymbol);
+  const ScriptEngineFunctions& engine = Engine();
   QString formatted;
   QString reason;
-  const bool ok = format ? format(text, indent, &formatted, &reason) : false;
-  if (!format) reason = QStringLiteral("the script engine is not available");
+  const bool ok = engine.format ? engine.format(text, indent, &formatted, &reason) : false;
+  if (!engine.format) reason = engine.problem;
   if (error) *error = ok ? QString() : reason;
   if (!ok) return std::nullopt;
   return formatted;
 }
 
 RuntimeText EvaluateInFreshScriptEngine(const RuntimeText& statements, const RuntimeText& expression) {
-  static const auto evaluate = Resolve<script_engine_module::EvaluateFunction>(script_engine_module::kEvaluateSymbol);
+  const ScriptEngineFunctions& engine = Engine();
   RuntimeText value;
-  if (evaluate) evaluate(statements, expression, &value);
+  if (engine.evaluate) engine.evaluate(statements, expression, &value);
   return value;
 }
 
 std::optional<RuntimeText> JsonTextAtPath(const RuntimeText& json, const RuntimeText& path) {
-  static const auto textAt = Resolve<script_engine_module::JsonTextFunction>(script_engine_module::kJsonTextSymbol);
+  const ScriptEngineFunctions& engine = Engine();
   RuntimeText text;
-  if (!textAt || !textAt(json, path, &text)) return std::nullopt;
+  if (!engine.textAt || !engine.textAt(json, path, &text)) return std::nullopt;
   return text;
 }

@@ -8,6 +8,10 @@
 #include <QString>
 #include <optional>
 
+// Empty when the script engine module is loaded; otherwise which module is missing (or does not
+// load) and where it was looked for, so a caller can tell a broken installation from bad input.
+QString ScriptEngineModuleProblem();
+
 // The JSON formatter's engine path (see FormatJsonByEngine in objects/json_formatter.h).
 std::optional<QString> FormatJsonInScriptEngineModule(const QString& text, int indent, QString* error = nullptr);
 

@@ -1,59 +1,32 @@
 #include "platform/optional_module.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/module_folders.h"
+
+#include <QFile>
 #include <QLibrary>
-
-namespace {
-
-QString ModuleFileStem(const QString& name) { return QStringLiteral("kavelin_") + name; }
-
-// The module's file in the first folder that holds one, or an empty string.
-QString FindModuleFile(const QString& name) {
-  for (const QString& folder : ModuleFolders()) {
-    const QDir dir(folder);
-    for (const QString& candidate : dir.entryList({ModuleFileStem(name) + QStringLiteral(".*")}, QDir::Files)) {
-      const QString path = dir.absoluteFilePath(candidate);
-      if (QLibrary::isLibrary(path)) return path;
-    }
-  }
-  return {};
-}
-
-}  // namespace
 
 QStringList ModuleFolders() {
   QStringList folders;
-  const QString fromEnvironment = qEnvironmentVariable("KAVELIN_MODULE_DIR");
-  if (!fromEnvironment.isEmpty()) folders << fromEnvironment;
-  const QString programFolder = QCoreApplication::applicationDirPath();
-  if (!programFolder.isEmpty()) {
-    folders << programFolder << QDir(programFolder).absoluteFilePath(QStringLiteral("../lib/kavelin"));
-  }
-#ifdef KAVELIN_BUILD_MODULE_DIR
-  folders << QStringLiteral(KAVELIN_BUILD_MODULE_DIR);
-#endif
-  folders.removeDuplicates();
+  for (const std::string& folder : ProgramModuleFolders()) folders << QFile::decodeName(folder.c_str());
   return folders;
 }
 
 ModuleFunction ResolveModuleFunction(const QString& name, const char* symbol, QString* error) {
-  const QString path = FindModuleFile(name);
-  if (path.isEmpty()) {
-    if (error) {
-      *error = QStringLiteral("%1 was not found in %2")
-                   .arg(ModuleFileStem(name), ModuleFolders().join(QStringLiteral(", ")));
-    }
+  const std::string encodedName = QFile::encodeName(name).toStdString();
+  const std::vector<std::string> folders = ProgramModuleFolders();
+  const std::string found = FindModuleIn(encodedName, folders);
+  if (found.empty()) {
+    if (error) *error = QFile::decodeName(MissingModuleText(encodedName, folders).c_str());
     return nullptr;
   }
+  const QString path = QFile::decodeName(found.c_str());
   // The library object may go: a loaded library stays loaded until the process ends.
   QLibrary library(path);
   if (!library.load()) {
-    if (error) *error = library.errorString();
+    if (error) *error = QStringLiteral("the module %1 does not load: %2").arg(path, library.errorString());
     return nullptr;
   }
   const QFunctionPointer function = library.resolve(symbol);
-  if (!function && error) *error = QStringLiteral("%1 has no function %2").arg(path, QLatin1String(symbol));
+  if (!function && error) *error = QStringLiteral("the module %1 has no function %2").arg(path, QLatin1String(symbol));
   return reinterpret_cast<ModuleFunction>(function);
 }

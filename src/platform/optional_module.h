@@ -3,19 +3,20 @@
 #include <QString>
 #include <QStringList>
 
-// Features that need a large library (the browser engine) are built as modules beside the executable
-// and loaded the first time they are used, so a start that never opens them never pays for loading
-// and relocating that library.
+// Features that need a large library (the browser engine, the media backend, the script engine) are
+// built as modules and loaded the first time they are used, so a start that never opens them never
+// pays for loading and relocating that library.
 //
-// A module "name" is the file "kavelin_name.so" (the platform's suffix) in the first of these folders
-// that holds it: $KAVELIN_MODULE_DIR, the executable's folder, <executable's folder>/../lib/kavelin,
-// and the build tree's module folder. A loaded module stays loaded for the life of the process.
+// A module "name" is the file "kavelin_name.so", found as platform/module_folders.h says: in
+// $KAVELIN_MODULE_DIR, in the installed module folder beside the executable's folder, or in a build
+// tree in the build's module folder. A loaded module stays loaded for the life of the process.
 
 // The module folders in the order they are searched.
 QStringList ModuleFolders();
 
-// The exported function `symbol` of module `name`, or nullptr with `error` saying why (no such
-// module, it does not load, or it lacks the function). Never throws.
+// The exported function `symbol` of module `name`, or nullptr with `error` saying why: which module
+// is missing and where it was looked for, why it does not load, or that it lacks the function.
+// Never throws.
 using ModuleFunction = void (*)();
 ModuleFunction ResolveModuleFunction(const QString& name, const char* symbol, QString* error = nullptr);
 

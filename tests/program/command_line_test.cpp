@@ -1,5 +1,6 @@
 #include "program/launcher/command_words.h"
 #include "program/launcher/module_loader.h"
+#include "platform/module_folders.h"
 
 #include "support/run_kavelin.h"
 
@@ -92,8 +93,8 @@ TEST(CommandLine, EachWordGoesToItsOwnModule) {
 TEST(CommandLine, MissingModuleSaysWhichAndWhere) {
   std::string error;
   EXPECT_EQ(LoadModuleFunction("no_such_module", kCommandEntrySymbol, &error), nullptr);
-  EXPECT_NE(error.find("kavelin_no_such_module.so was not found in "), std::string::npos) << error;
-  for (const std::string& folder : LauncherModuleFolders()) {
+  EXPECT_NE(error.find("kavelin_no_such_module.so is missing"), std::string::npos) << error;
+  for (const std::string& folder : ProgramModuleFolders()) {
     EXPECT_NE(error.find(folder), std::string::npos) << error;
   }
 }
