@@ -1,10 +1,12 @@
 # `make run` and `make test` do everything on a fresh Debian 12 machine.
 BUILD ?= build
 SAN_BUILD ?= build-asan
+# The package's own Release build, apart from the test build, so `make test` never builds twice.
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure sanitize bench fuzz screenshot clean format
+.PHONY: run test build deps configure sanitize bench fuzz screenshot clean format package package-check
 
 deps:
 	./scripts/install-deps.sh
@@ -22,6 +24,18 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, from a Release build without the tests: $(RELEASE_BUILD)/kavelin_<version>_<arch>.deb.
+package:
+	./scripts/install-deps.sh package
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cd $(RELEASE_BUILD) && cpack -G DEB
+
+# Unpacks the package (nothing is installed on the machine) and runs the unpacked program; `make
+# test` runs the same check whenever a package has been made.
+package-check:
+	./tests/install/package_test.sh $(RELEASE_BUILD) .
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
@@ -43,7 +57,7 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)/kavelin kavelin.png
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz-*
+	rm -rf $(BUILD) $(SAN_BUILD) $(RELEASE_BUILD) build-fuzz-*
 
 # Lays out every C and C++ file by .clang-format.
 format:

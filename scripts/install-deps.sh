@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs. Does nothing when all are present.
-# `install-deps.sh extras` also installs what the benchmarks' peer tools and the fuzzers need.
+# usage: install-deps.sh [test|build|package|extras]
+#   test (the default): what building the program and running the whole suite need (`make test`)
+#   build: only what building and running the program need (a -DBUILD_TESTING=OFF build)
+#   package: build, and what `make package` needs to make the Debian package
+#   extras: test, and what the benchmarks' peer tools and the fuzzers need
 set -euo pipefail
+what=${1:-test}
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+build=(
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-multimedia-dev qt6-webengine-dev
-  qt6-image-formats-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   libcurl4-openssl-dev libssl-dev libpcre2-dev libfontconfig-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev
+  # What the program loads at run time: platform and image plugins, the music player's GStreamer
+  # elements, Qt's own translations (its dialogs), a CJK font for the captions.
+  qt6-qpa-plugins qt6-image-formats-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   qt6-translations-l10n
-  xvfb xauth xdotool imagemagick
   fonts-noto-cjk
-  librsvg2-bin desktop-file-utils appstream shared-mime-info
-  openssl python3 ccache
+  # The icon's sizes are rendered from its drawing at build time.
+  librsvg2-bin
 )
-if [ "${1:-}" = "extras" ]; then
-  packages+=(pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format)
-fi
+tests=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick openssl python3
+  # The desktop entry, metainfo and file types are validated with the desktop's own tools.
+  desktop-file-utils appstream shared-mime-info
+)
+case "$what" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${tests[@]}") ;;
+  # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
+  package) packages=("${build[@]}" dpkg-dev file) ;;
+  extras) packages=("${build[@]}" "${tests[@]}" pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format) ;;
+  *)
+    echo "usage: $0 [test|build|package|extras]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,10 +3,12 @@
 #include "objects/script_engine_module.h"
 #include "platform/optional_module.h"
 
+#include <mutex>
+
 namespace {
 
 // The module's functions, looked up once for the process. When the module is missing each is
-// nullptr and `problem` says which module and where it was looked for (also warned once).
+// nullptr and `problem` says which module and where it was looked for.
 struct ScriptEngineFunctions {
   script_engine_module::FormatJsonFunction format = nullptr;
   script_engine_module::EvaluateFunction evaluate = nullptr;
@@ -31,10 +33,15 @@ const ScriptEngineFunctions& Engine() {
         Resolve<script_engine_module::EvaluateFunction>(script_engine_module::kEvaluateSymbol, &loaded.problem);
     loaded.textAt =
         Resolve<script_engine_module::JsonTextFunction>(script_engine_module::kJsonTextSymbol, &loaded.problem);
-    if (!loaded.problem.isEmpty()) qWarning("script engine: %s", qUtf8Printable(loaded.problem));
     return loaded;
   }();
   return functions;
+}
+
+// Callers that have no way to pass the problem on have it warned, once for the process.
+void WarnOfMissingEngine(const ScriptEngineFunctions& engine) {
+  static std::once_flag warned;
+  std::call_once(warned, [&engine] { qWarning("script engine: %s", qUtf8Printable(engine.problem)); });
 }
 
 }  // namespace
@@ -46,7 +53,10 @@ std::optional<QString> FormatJsonInScriptEngineModule(const QString& text, int i
   QString formatted;
   QString reason;
   const bool ok = engine.format ? engine.format(text, indent, &formatted, &reason) : false;
-  if (!engine.format) reason = engine.problem;
+  if (!engine.format) {
+    reason = engine.problem;
+    if (!error) WarnOfMissingEngine(engine);
+  }
   if (error) *error = ok ? QString() : reason;
   if (!ok) return std::nullopt;
   return formatted;
@@ -55,13 +65,18 @@ std::optional<QString> FormatJsonInScriptEngineModule(const QString& text, int i
 RuntimeText EvaluateInFreshScriptEngine(const RuntimeText& statements, const RuntimeText& expression) {
   const ScriptEngineFunctions& engine = Engine();
   RuntimeText value;
-  if (engine.evaluate) engine.evaluate(statements, expression, &value);
+  if (engine.evaluate) {
+    engine.evaluate(statements, expression, &value);
+  } else {
+    WarnOfMissingEngine(engine);
+  }
   return value;
 }
 
 std::optional<RuntimeText> JsonTextAtPath(const RuntimeText& json, const RuntimeText& path) {
   const ScriptEngineFunctions& engine = Engine();
   RuntimeText text;
+  if (!engine.textAt) WarnOfMissingEngine(engine);
   if (!engine.textAt || !engine.textAt(json, path, &text)) return std::nullopt;
   return text;
 }
