@@ -33,6 +33,8 @@ set(kavelin_runtime_depends
     "qt6-image-formats-plugins"
     "gstreamer1.0-plugins-base"
     "gstreamer1.0-plugins-good"
+    # Qt's own dialogs are shown in the captions' language from Qt's translations.
+    "qt6-translations-l10n"
     # The mailbox window's browser runs its pages in this helper process.
     "libqt6webenginecore6-bin"
     # Every caption is Chinese: without a CJK font each is a row of boxes.

@@ -25,7 +25,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # libcurl and libcrypto are opened by name, the plugins are found at run time: none of them is
 # seen by dpkg-shlibdeps, which adds the linked libraries (Qt's among them).
-for needed in libcurl4 libssl3 qt6-qpa-plugins gstreamer1.0-plugins-good libqt6webenginecore6-bin \
+for needed in libcurl4 libssl3 qt6-qpa-plugins gstreamer1.0-plugins-good libqt6webenginecore6-bin qt6-translations-l10n \
   libqt6widgets6 libqt6webenginewidgets6 libpcre2-16-0 libc6; do
   grep -qE "(^|[ ,|])$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
