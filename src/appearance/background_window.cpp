@@ -56,11 +56,11 @@ BackgroundWindow* CreateBackgroundWindow(QWidget* mainWindow) {
 
 bool LoadStoredBackgroundPicture(BackgroundWindow* window) {
   if (!window) return false;
-  return window->LoadPictureFile(ReadSetting(keys::kBackgroundImage));
+  return window->LoadPictureFile(ReadSetting(settings::kBackgroundImage));
 }
 
 void ApplyStoredBackgroundShown(QAction* item, QWidget* backgroundWindow) {
-  bool shown = SettingToBool(ReadSetting(keys::kBackgroundShown, BoolSetting(false)));
+  bool shown = ReadFlagSetting(settings::kBackgroundShown);
   if (item) {
     item->setCheckable(true);
     if (shown) item->setChecked(true);
@@ -75,7 +75,7 @@ void SetBackgroundWindowShown(QAction* item, QWidget* backgroundWindow, bool sho
     item->setChecked(shown);
   }
   if (backgroundWindow) backgroundWindow->setVisible(shown);
-  WriteSetting(keys::kBackgroundShown, BoolSetting(shown));
+  WriteSetting(settings::kBackgroundShown, BoolSetting(shown));
 }
 
 void ToggleBackgroundWindow(QAction* item, QWidget* backgroundWindow) {

@@ -107,33 +107,32 @@ void SetListBorder(QTreeWidget* list, int style) { SetListProperty(list, kBorder
 // A colour the user never chose is left to the skin (the default skin's own content colours are
 // the program's defaults: red 246, green 246, blue 248 behind black text). A stored colour is
 // applied, -1 included.
-static int StoredColour(const QString& key) {
-  const QString missing = QStringLiteral("\n");  // a stored value never holds a line break
-  QString value = ReadColourSetting(key, missing);
-  return value == missing ? kNoColour : SettingToInt(value);
+static int StoredColour(const SettingEntry& entry) {
+  const std::optional<QString> value = ReadStoredSetting(entry);
+  return value ? SettingToInt(*value) : kNoColour;
 }
 
 void ApplyStoredColours(QPlainTextEdit* editor, QTreeWidget* list, QAction* headerHiddenItem,
                         QAction* borderHiddenItem) {
   // Each widget's sheet is rebuilt once, after all its stored values are in.
   if (editor) {
-    editor->setProperty(kTextProperty, StoredColour(keys::kEditorTextColour));
-    editor->setProperty(kBackgroundProperty, StoredColour(keys::kEditorBackground));
+    editor->setProperty(kTextProperty, StoredColour(settings::kEditorTextColour));
+    editor->setProperty(kBackgroundProperty, StoredColour(settings::kEditorBackground));
     RebuildStyleSheet(editor, "QPlainTextEdit");
   }
   if (list) {
-    list->setProperty(kBackgroundProperty, StoredColour(keys::kListBackground));
-    list->setProperty(kTextProperty, StoredColour(keys::kListTextColour));
+    list->setProperty(kBackgroundProperty, StoredColour(settings::kListBackground));
+    list->setProperty(kTextProperty, StoredColour(settings::kListTextColour));
   }
 
-  if (SettingToBool(ReadSetting(keys::kHeaderHidden))) {
+  if (ReadFlagSetting(settings::kHeaderHidden)) {
     Tick(headerHiddenItem, true);
     if (list) list->header()->hide();
   } else if (list) {
     list->header()->show();
   }
 
-  int border = SettingToInt(ReadSetting(keys::kListBorder));
+  int border = ReadNumberSetting(settings::kListBorder);
   Tick(borderHiddenItem, border == 0);
   SetListBorder(list, border);
 }
@@ -143,19 +142,19 @@ void RunColourCommand(ColourCommand command, QWidget* owner, QPlainTextEdit* edi
   switch (command) {
     case ColourCommand::ListText:
       SetListTextColour(list, ref);
-      WriteColourSetting(keys::kListTextColour, QString::number(ref));
+      WriteSetting(settings::kListTextColour, QString::number(ref));
       break;
     case ColourCommand::ListBackground:
       SetListBackground(list, ref);
-      WriteColourSetting(keys::kListBackground, QString::number(ref));
+      WriteSetting(settings::kListBackground, QString::number(ref));
       break;
     case ColourCommand::EditorBackground:
       SetEditorBackground(editor, ref);
-      WriteColourSetting(keys::kEditorBackground, QString::number(ref));
+      WriteSetting(settings::kEditorBackground, QString::number(ref));
       break;
     case ColourCommand::EditorText:
       SetEditorTextColour(editor, ref);
-      WriteColourSetting(keys::kEditorTextColour, QString::number(ref));
+      WriteSetting(settings::kEditorTextColour, QString::number(ref));
       break;
   }
 }
@@ -163,14 +162,14 @@ void RunColourCommand(ColourCommand command, QWidget* owner, QPlainTextEdit* edi
 void SetHeaderHidden(QAction* item, QTreeWidget* list, bool hidden) {
   Tick(item, hidden);
   if (list) list->header()->setHidden(hidden);
-  WriteSetting(keys::kHeaderHidden, BoolSetting(hidden));
+  WriteSetting(settings::kHeaderHidden, BoolSetting(hidden));
 }
 
 void SetBorderHidden(QAction* item, QTreeWidget* list, bool hidden) {
   Tick(item, hidden);
   int style = hidden ? 0 : 5;
   SetListBorder(list, style);
-  WriteSetting(keys::kListBorder, QString::number(style));
+  WriteSetting(settings::kListBorder, QString::number(style));
 }
 
 void ToggleHeaderHidden(QAction* item, QTreeWidget* list) { SetHeaderHidden(item, list, !(item && item->isChecked())); }

@@ -22,7 +22,7 @@ bool CopyDroppedFile(const QString& from, const QString& target) {
 void InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
   QString copy = ProgramDataFolder() + QStringLiteral("背景图") + extension;
   if (!CopyDroppedFile(path, copy)) return;
-  WriteSetting(keys::kBackgroundImage, copy);
+  WriteSetting(settings::kBackgroundImage, copy);
   // The window shows what the setting names now, read back as every later start will read it.
   if (auto* window = qobject_cast<BackgroundWindow*>(backgroundWindow)) LoadStoredBackgroundPicture(window);
 }

@@ -43,6 +43,8 @@ struct Skin {
 };
 
 // clang-format off
+static_assert(settings::kSkinIndexLimits.maximum == kSkinCount, "the skin index setting names every skin");
+
 const std::array<Skin, kSkinCount> kSkins = {{
   // 1 Sky: white and pale blue, a blue status bar.
   {"#eef3f9", "#1f2d3d", "qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #ffffff,stop:1 #e3ebf5)", "#1f2d3d", "#d3e3f7", "#123a6b",
@@ -219,9 +221,10 @@ QString SkinStyleSheet(int index) {
 }
 
 int ApplySkin(bool next, int index, bool indexGiven) {
-  if (!indexGiven) index = SettingToInt(ReadNamedSetting(keys::kSkinIndex, QStringLiteral("0")));
+  // The bound comes after the step, so the last skin steps round to the first.
+  if (!indexGiven) index = SettingToInt(ReadSetting(settings::kNamedSkinIndex));
   if (next) ++index;
-  if (index > kSkinCount || index < 1) index = 1;
+  index = BoundedSetting(settings::kNamedSkinIndex, index);
 
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // Every skin is drawn over the same base style, so they differ only where they mean to.
@@ -234,12 +237,10 @@ int ApplySkin(bool next, int index, bool indexGiven) {
     if (app->styleSheet() != sheet) app->setStyleSheet(sheet);
   }
   currentSkin = index;
-  WriteNamedSetting(keys::kSkinIndex, QString::number(index));
+  WriteSetting(settings::kNamedSkinIndex, QString::number(index));
   return index;
 }
 
-int ApplyStartupSkin() {
-  return ApplySkin(false, SettingToInt(ReadSetting(keys::kSkinIndex, QString::number(kDefaultSkin))), true);
-}
+int ApplyStartupSkin() { return ApplySkin(false, ReadNumberSetting(settings::kSkinIndex), true); }
 
 int CurrentSkin() { return currentSkin; }

@@ -19,14 +19,8 @@ void SetWindowAlpha(QWidget* window, int alpha, bool clickThrough) {
   window->setWindowOpacity(alpha / 255.0);
 }
 
-int StoredWindowOpacity() {
-  int alpha = SettingToInt(ReadColourSetting(keys::kWindowOpacity));
-  return alpha < 10 ? 225 : std::min(alpha, 255);
-}
+int StoredWindowOpacity() { return ReadNumberSetting(settings::kWindowOpacity); }
 
-int StoredBackgroundOpacity() {
-  int alpha = SettingToInt(ReadColourSetting(keys::kBackgroundOpacity));
-  return alpha < 5 ? 30 : std::min(alpha, 255);
-}
+int StoredBackgroundOpacity() { return ReadNumberSetting(settings::kBackgroundOpacity); }
 
 void ApplyTransparency(QWidget* window) { SetWindowAlpha(window, StoredWindowOpacity(), false); }

@@ -81,8 +81,8 @@ void TransparencyWindow::BackgroundSliderMoved(int position) {
 }
 
 void TransparencyWindow::ApplyAndRestart() {
-  WriteColourSetting(keys::kBackgroundOpacity, QString::number(backgroundSlider_->value()));
-  WriteColourSetting(keys::kWindowOpacity, QString::number(windowSlider_->value()));
+  WriteSetting(settings::kBackgroundOpacity, QString::number(backgroundSlider_->value()));
+  WriteSetting(settings::kWindowOpacity, QString::number(windowSlider_->value()));
   if (saveBeforeRestart_) saveBeforeRestart_();
   Restart();
 }

@@ -21,8 +21,8 @@ RuntimeText SessionIdFromAddress(const RuntimeText& address) { return TextBetwee
 
 bool LoadCloudSession(QWidget* owner, const std::function<void()>& refresh) {
   CloudSession& session = Session();
-  session.cookie = QStringToGbk(ReadSetting(keys::kCookie));
-  session.sid = QStringToGbk(ReadSetting(keys::kSessionId));
+  session.cookie = QStringToGbk(ReadSetting(settings::kCookie));
+  session.sid = QStringToGbk(ReadSetting(settings::kSessionId));
   if (session.complete()) {
     if (refresh) refresh();
     return true;
@@ -35,8 +35,8 @@ bool CaptureCloudSession(const QString& address, const QString& cookieText, QWid
                          const std::function<void()>& refresh) {
   RuntimeText sid = SessionIdFromAddress(QStringToGbk(address));
   if (sid.empty()) return false;
-  WriteSetting(keys::kSessionId, GbkToQString(sid));
-  WriteSetting(keys::kCookie, cookieText);
+  WriteSetting(settings::kSessionId, GbkToQString(sid));
+  WriteSetting(settings::kCookie, cookieText);
   LoadCloudSession(owner, refresh);
   return true;
 }

@@ -159,12 +159,12 @@ void MusicPlayer::TogglePause() {
 
 void MusicPlayer::PauseTicked(bool paused) {
   if (paused) {
-    WriteSetting(keys::kPlaybackPosition, QString::number(player_.Position()));
+    WriteSetting(settings::kPlaybackPosition, QString::number(player_.Position()));
     player_.PauseResume();
     if (controls_.setCaption) controls_.setCaption(IdleCaption());
   } else {
     // "-1" (paused with nothing loaded) plays on from the current position.
-    player_.Play(SettingToInt(ReadSetting(keys::kPlaybackPosition)));
+    player_.Play(ReadNumberSetting(settings::kPlaybackPosition));
     if (controls_.setTimerInterval) controls_.setTimerInterval(1000);
   }
 }
@@ -177,11 +177,11 @@ void MusicPlayer::StopPlayback() {
 }
 
 bool MusicPlayer::DownloadCurrentSong() {
-  QString folder = ReadSetting(keys::kMusicFolder);
+  QString folder = ReadSetting(settings::kMusicFolder);
   if (folder.isEmpty() && controls_.chooseFolder) {
     folder = controls_.chooseFolder(QStringLiteral("音乐保存到..."));
     // A folder GBK cannot hold is used for this download and asked for again next time.
-    if (!folder.isEmpty()) WriteSetting(keys::kMusicFolder, folder);
+    if (!folder.isEmpty()) WriteSetting(settings::kMusicFolder, folder);
   }
   // No folder chosen: nothing is written (the file would otherwise land in the file-system root).
   if (folder.isEmpty() || songAddress_.empty()) return false;

@@ -18,11 +18,6 @@
 
 namespace {
 
-const QString kDefaultUrl = QStringLiteral("https://www.baidu.com/");
-const QString kDefaultHeaders = QStringLiteral(
-    "User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/47.0.2526.80 Safari/537.36 Core/1.47.277.400 QQBrowser/9.4.7658.400");
-
 // The editor hands its text on with CR LF line breaks, and so do these boxes.
 QString BoxText(const QPlainTextEdit* box) { return WithCrLf(box->toPlainText()); }
 
@@ -97,20 +92,20 @@ QString UnescapeLines(const QString& text) {
 
 RequestToolInputs LoadRequestToolInputs() {
   RequestToolInputs inputs;
-  inputs.method = SettingToInt(ReadNamedSetting(keys::kRequestMethod, QStringLiteral("0")));
-  inputs.cookie = UnescapeLines(ReadNamedSetting(keys::kRequestCookie));
-  inputs.body = UnescapeLines(ReadNamedSetting(keys::kRequestBody));
-  inputs.url = ReadNamedSetting(keys::kRequestUrl, kDefaultUrl);
-  inputs.headers = UnescapeLines(ReadNamedSetting(keys::kRequestHeaders, EscapeLines(kDefaultHeaders)));
+  inputs.method = ReadNumberSetting(settings::kRequestMethod);
+  inputs.cookie = UnescapeLines(ReadSetting(settings::kRequestCookie));
+  inputs.body = UnescapeLines(ReadSetting(settings::kRequestBody));
+  inputs.url = ReadSetting(settings::kRequestUrl);
+  inputs.headers = UnescapeLines(ReadSetting(settings::kRequestHeaders));
   return inputs;
 }
 
 void StoreRequestToolInputs(const RequestToolInputs& inputs) {
-  WriteNamedSetting(keys::kRequestMethod, QString::number(inputs.method));
-  WriteNamedSetting(keys::kRequestCookie, EscapeLines(inputs.cookie));
-  WriteNamedSetting(keys::kRequestBody, EscapeLines(inputs.body));
-  WriteNamedSetting(keys::kRequestUrl, inputs.url);
-  WriteNamedSetting(keys::kRequestHeaders, EscapeLines(inputs.headers));
+  WriteSetting(settings::kRequestMethod, QString::number(inputs.method));
+  WriteSetting(settings::kRequestCookie, EscapeLines(inputs.cookie));
+  WriteSetting(settings::kRequestBody, EscapeLines(inputs.body));
+  WriteSetting(settings::kRequestUrl, inputs.url);
+  WriteSetting(settings::kRequestHeaders, EscapeLines(inputs.headers));
 }
 
 RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const RequestToolAnswer&)> showAnswer)

@@ -43,14 +43,14 @@
 namespace {
 
 // Writes a settings item unless it already holds the value: every write replaces and syncs the file.
-void StoreSetting(const QString& key, const QString& value) {
-  if (!HasSetting(key) || ReadSetting(key) != value) WriteSetting(key, value);
+void StoreSetting(const SettingEntry& entry, const QString& value) {
+  if (!HasSetting(entry) || ReadSetting(entry) != value) WriteSetting(entry, value);
 }
 
 constexpr int kDesignListWidth = 200;  // the note list as the window first shows it
 constexpr int kShownListWidth = 120;   // "列表显隐" ticked again
-constexpr int kDesignWidth = 960;
-constexpr int kDesignHeight = 540;
+const int kDesignWidth = SettingToInt(settings::kWindowWidth.fallback);
+const int kDesignHeight = SettingToInt(settings::kWindowHeight.fallback);
 constexpr int kBoxYesNoCancel = 3;
 constexpr int kBoxQuestion = 0x20;
 constexpr int kBoxError = 0x10;
@@ -296,7 +296,7 @@ void MainWindow::ConnectOwnItems() {
 
   connect(Item(items::kShowStatusBar), &QAction::triggered, this, [this](bool ticked) {
     statusBar()->setVisible(ticked);
-    WriteSetting(keys::kStatusBarShown, BoolSetting(ticked));
+    WriteSetting(settings::kStatusBarShown, BoolSetting(ticked));
   });
   connect(Item(items::kShowList), &QAction::triggered, this, [this](bool ticked) {
     noteList_->resize(ticked ? kShownListWidth : 0, noteList_->height());
@@ -469,7 +469,7 @@ void MainWindow::ListLocalNotes() {
 void MainWindow::EnterLocalMode() {
   shownCloudNoteId_.reset();
   SetModeTicks(NoteMode::Local);
-  StoreSetting(keys::kNoteMode, QStringLiteral("0"));
+  StoreSetting(settings::kNoteMode, QStringLiteral("0"));
   filling_ = true;
   notes_->ListLocalNotes();
   HighlightCurrentNoteRow();
@@ -503,7 +503,7 @@ void MainWindow::EnterCloudMode() {
   }
   SetModeTicks(NoteMode::Cloud);
   SetNoteReadOnly(false);  // cloud notes are text the service sends; the local note's guard does not apply
-  StoreSetting(keys::kNoteMode, QStringLiteral("1"));
+  StoreSetting(settings::kNoteMode, QStringLiteral("1"));
   filling_ = true;
   noteList_->clear();  // the local rows are no cloud notes
   filling_ = false;
@@ -605,7 +605,7 @@ void MainWindow::ReselectShownCloudNote() {
 
 void MainWindow::RunStartup() {
   // 1. The stored skin.
-  if (hooks_.applySkin) hooks_.applySkin(SettingToInt(ReadSetting(keys::kSkinIndex, QStringLiteral("9"))));
+  if (hooks_.applySkin) hooks_.applySkin(ReadNumberSetting(settings::kSkinIndex));
   // 2. Files dropped on the editor.
   if (hooks_.bindEditorDropTarget) hooks_.bindEditorDropTarget(editor_);
   // 3. The editor font is the editor's own; the appearance applies its colour.
@@ -613,27 +613,23 @@ void MainWindow::RunStartup() {
   EnsureFolder(LocalNotesFolder());
   EnsureFolder(BackupFolder());
   // 5. The note open when the program last closed.
-  notes_->setCurrentPath(ReadSetting(keys::kCurrentNotePath));
+  notes_->setCurrentPath(ReadSetting(settings::kCurrentNotePath));
   // 6. The note mode.
-  if (ReadSetting(keys::kNoteMode) == QLatin1String("1"))
+  if (ReadSetting(settings::kNoteMode) == QLatin1String("1"))
     EnterCloudMode();
   else
     EnterLocalMode();
   // 7, 8. The background window, shown exactly when "背景窗口" is ticked.
   if (hooks_.createBackgroundWindow) backgroundWindow_ = hooks_.createBackgroundWindow(this);
-  const bool backgroundShown = SettingToBool(ReadSetting(keys::kBackgroundShown, QStringLiteral("假")));
+  const bool backgroundShown = ReadFlagSetting(settings::kBackgroundShown);
   Item(items::kShowBackground)->setChecked(backgroundShown);
   if (backgroundWindow_) backgroundWindow_->setVisible(backgroundShown);
   // 9. The status bar.
-  const bool statusShown = SettingToBool(ReadSetting(keys::kStatusBarShown, QStringLiteral("真")));
+  const bool statusShown = ReadFlagSetting(settings::kStatusBarShown);
   Item(items::kShowStatusBar)->setChecked(statusShown);
   statusBar()->setVisible(statusShown);
   // 10. The size of the last session; a size that is no size keeps the design size.
-  int storedHeight = SettingToInt(ReadSetting(keys::kWindowHeight, QString::number(kDesignHeight)));
-  int storedWidth = SettingToInt(ReadSetting(keys::kWindowWidth, QString::number(kDesignWidth)));
-  if (storedHeight <= 0) storedHeight = kDesignHeight;
-  if (storedWidth <= 0) storedWidth = kDesignWidth;
-  resize(storedWidth, storedHeight);
+  resize(ReadNumberSetting(settings::kWindowWidth), ReadNumberSetting(settings::kWindowHeight));
   // 11, 12. Colours, header, border; transparency.
   if (hooks_.applyStoredColours) hooks_.applyStoredColours();
   if (hooks_.applyTransparency) hooks_.applyTransparency(this);
@@ -727,9 +723,9 @@ bool MainWindow::SaveOnTheWayOut(ClosingMode mode) {
   if (SavingNotesStopped()) return true;
   // A path the settings file cannot hold is not stored: the next start opens no note.
   const QString path = notes_->currentPath();
-  StoreSetting(keys::kCurrentNotePath, GbkCanHold(path) ? path : QString());
-  StoreSetting(keys::kWindowHeight, QString::number(height()));
-  StoreSetting(keys::kWindowWidth, QString::number(width()));
+  StoreSetting(settings::kCurrentNotePath, GbkCanHold(path) ? path : QString());
+  StoreSetting(settings::kWindowHeight, QString::number(height()));
+  StoreSetting(settings::kWindowWidth, QString::number(width()));
   return true;
 }
 

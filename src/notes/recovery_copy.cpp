@@ -45,11 +45,11 @@ QString WriteRecoveryCopy(const QString& notePath, const QByteArray& bytes) {
   return QString();
 }
 
-void RememberRecoveryCopy(const QString& path) { WriteSetting(keys::kRecoveryCopy, path); }
+void RememberRecoveryCopy(const QString& path) { WriteSetting(settings::kRecoveryCopy, path); }
 
 QString TakeRememberedRecoveryCopy() {
-  const QString path = ReadSetting(keys::kRecoveryCopy);
-  if (!path.isEmpty()) WriteSetting(keys::kRecoveryCopy, QString());
+  const QString path = ReadSetting(settings::kRecoveryCopy);
+  if (!path.isEmpty()) WriteSetting(settings::kRecoveryCopy, QString());
   return path;
 }
 

@@ -76,3 +76,51 @@ int SettingToInt(const QString& value) {
 bool SettingToBool(const QString& value) { return value == QStringLiteral("真"); }
 
 QString BoolSetting(bool value) { return value ? QStringLiteral("真") : QStringLiteral("假"); }
+
+QString ReadSetting(const SettingEntry& entry) {
+  switch (entry.file) {
+    case SettingFile::Settings:
+      return ReadSetting(entry.key, entry.fallback);
+    case SettingFile::Colours:
+      return ReadColourSetting(entry.key, entry.fallback);
+    case SettingFile::Named:
+      return ReadNamedSetting(entry.key, entry.fallback);
+  }
+  return entry.fallback;
+}
+
+std::optional<QString> ReadStoredSetting(const SettingEntry& entry) {
+  switch (entry.file) {
+    case SettingFile::Settings:
+      return ReadItem(SettingsFilePath(), kMainSection, entry.key);
+    case SettingFile::Colours:
+      return ReadItem(ColourFilePath(), kColourSection, entry.key);
+    case SettingFile::Named:
+      return ReadItem(NamedSettingsPath(), kMainSection, entry.key);
+  }
+  return std::nullopt;
+}
+
+bool HasSetting(const SettingEntry& entry) { return ReadStoredSetting(entry).has_value(); }
+
+bool WriteSetting(const SettingEntry& entry, const QString& value) {
+  switch (entry.file) {
+    case SettingFile::Settings:
+      return WriteSetting(entry.key, value);
+    case SettingFile::Colours:
+      return WriteColourSetting(entry.key, value);
+    case SettingFile::Named:
+      return WriteNamedSetting(entry.key, value);
+  }
+  return false;
+}
+
+int BoundedSetting(const SettingEntry& entry, int value) {
+  if (value < entry.limits.minimum) return entry.limits.belowMinimum;
+  if (value > entry.limits.maximum) return entry.limits.aboveMaximum;
+  return value;
+}
+
+int ReadNumberSetting(const SettingEntry& entry) { return BoundedSetting(entry, SettingToInt(ReadSetting(entry))); }
+
+bool ReadFlagSetting(const SettingEntry& entry) { return SettingToBool(ReadSetting(entry)); }
