@@ -145,6 +145,8 @@ class EveryMenuItemTest : public QObject {
     SetNoteDialogsForTesting(dialogs);
 
     QPointer<MainWindow> window = new MainWindow;
+    // Every item a wire function names is in the menu table.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^no menu item named")));
     WireAllFeatures(*window);
     window->RunStartup();
     window->show();

@@ -128,7 +128,7 @@ TEST(SettingTable, EntriesGoToTheirFiles) {
   EXPECT_EQ(ReadStoredSetting(settings::kEditorTextColour), QStringLiteral("-1"));
   EXPECT_EQ(ReadStoredSetting(settings::kListTextColour), std::nullopt);
 
-  // Under another program name the named path is a file of its own: the two skin entries part.
+  // Under another program name the named path is a file of its own: the two skin entries differ.
   SetProgramNameForTesting("Other");
   ASSERT_TRUE(WriteSetting(settings::kNamedSkinIndex, "4"));
   EXPECT_EQ(ReadNumberSetting(settings::kNamedSkinIndex), 4);
