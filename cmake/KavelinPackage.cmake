@@ -10,12 +10,14 @@ set(CPACK_PACKAGE_VENDOR morvek)
 set(CPACK_PACKAGE_CONTACT morvek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop notes with cloud notes, backups and small tools")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A notes window: local notes as text files beside an editor, cloud notes kept in a webmail "
-    "notes service, enciphered backups of the data folder, skins and a hide hotkey, with a music "
-    "player, translation, a web request tool, a regex tester and a JSON formatter. The commands "
-    "request, backup, restore, format-json and regex run without a display.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The long description, one line per item as the package's control file shows it.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A notes window: local notes as text files beside an editor, and cloud notes\n"
+       "kept in a webmail notes service. The data folder packs into one enciphered\n"
+       "backup file. Skins, colours, transparency and a hide hotkey; a music player,\n"
+       "translation, a web request tool, a regex tester and a JSON formatter.\n"
+       "The commands request, backup, restore, format-json and regex run without a\n"
+       "display.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -35,9 +37,8 @@ set(kavelin_runtime_depends
     "gstreamer1.0-plugins-good"
     # Qt's own dialogs are shown in the captions' language from Qt's translations.
     "qt6-translations-l10n"
-    # The mailbox window's browser runs its pages in this helper process.
-    "libqt6webenginecore6-bin"
-    # Every caption is Chinese: without a CJK font each is a row of boxes.
+    # Every caption is Chinese: without a CJK font each is a row of boxes. (The browser's helper
+    # process comes with the browser library's own dependencies.)
     "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${kavelin_runtime_depends})
 # Sound output for the music player, and opening folders and addresses in the desktop's programs.
