@@ -11,7 +11,8 @@ cd "$root"
 
 # The engine path is built in directly (the program reaches it through the script engine module).
 sources=(src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/script_engine_service.cpp
-         src/platform/optional_module.cpp src/objects/script/json_engine_format.cpp
+         src/platform/optional_module.cpp src/platform/module_folders.cpp src/platform/file_system.cpp
+         src/objects/script/json_engine_format.cpp
          src/objects/script/json_object.cpp src/objects/script/script_engine.cpp
          src/objects/script/json_engine_encoder.cpp src/text/*.cpp)
 /usr/lib/qt6/libexec/moc -I src src/objects/script/json_engine_encoder.cpp -o "$build/json_engine_encoder.moc"
