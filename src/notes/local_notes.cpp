@@ -5,6 +5,7 @@
 #include "settings/folders.h"
 #include "shell/note_saving_switch.h"
 #include "notes/note_files.h"
+#include "notes/note_history.h"
 #include "notes/recovery_copy.h"
 #include "platform/file_io.h"
 #include "platform/special_folders.h"
@@ -137,6 +138,7 @@ bool LocalNotes::SaveSnapshot(SaveMode mode) {
     }
   }
   EnsureSaveFolder();
+  const HistoryOutcome history = KeepVersionBeforeSave(path, bytes);
   const WriteResult written =
       WriteFileAtomicWithResult(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   if (!written.ok()) {
@@ -144,6 +146,7 @@ bool LocalNotes::SaveSnapshot(SaveMode mode) {
     view_.ReportSaveFailure(path, FileErrorReason(written.error));
     return false;
   }
+  TakeHistoryOutcome(history);
   openedStamp_ = written.stamp;
   view_.MarkSaved();
   return true;
@@ -218,6 +221,13 @@ QString LocalNotes::DeleteCurrentNote() {
   currentPath_.clear();
   ListLocalNotes();
   return QString();
+}
+
+void LocalNotes::TakeHistoryOutcome(const HistoryOutcome& outcome) {
+  if (outcome.kept) historyFailing_ = false;
+  if (outcome.error == 0 || historyFailing_) return;
+  historyFailing_ = true;
+  view_.ShowHistoryProblem(FileErrorReason(outcome.error));
 }
 
 void LocalNotes::OpenNotesFolder() {

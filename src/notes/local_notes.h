@@ -12,6 +12,8 @@
 
 #include "notes/note_files.h"
 
+struct HistoryOutcome;
+
 // What the user chose when the note on disk was changed by another program since it was opened.
 enum class ChangedNoteChoice {
   Overwrite,   // write the editor's text over it
@@ -66,6 +68,9 @@ class NoteView {
   virtual bool TakesTextInPieces() const { return false; }
   virtual void ShowNoteLoading() {}
   virtual void ShowNoteTextInPieces(QStringList pieces) { ShowNoteText(pieces.join(QString())); }
+  // The note was saved but its earlier content could not be kept in the history (said once until a
+  // version is kept again).
+  virtual void ShowHistoryProblem(const QString& reason) { Q_UNUSED(reason); }
 };
 
 class BackgroundNoteRead;
@@ -132,6 +137,9 @@ class LocalNotes {
   // from there) and lists the notes again. A note that cannot go to the trash is not deleted: it
   // stays open as it was and the reason comes back (empty when done).
   QString DeleteCurrentNote();
+  // A save kept (or failed to keep) the note's earlier content in its history: a failure is told to
+  // the view once, until a version is kept again.
+  void TakeHistoryOutcome(const HistoryOutcome& outcome);
   // "笔记目录": shows the program data folder.
   void OpenNotesFolder();
 
@@ -152,5 +160,6 @@ class LocalNotes {
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;
   QString recoveryCopy_;
+  bool historyFailing_ = false;
   std::unique_ptr<BackgroundNoteRead> read_;  // made on the first large note
 };

@@ -97,6 +97,7 @@ void NoteAutosave::StartWorker(QString raw, const QString& path, quint64 edit) {
     if (SavingNotesStopped()) {
       outcome->skipped = true;
     } else {
+      outcome->history = KeepVersionBeforeSave(path, bytes);
       outcome->result =
           WriteFileAtomicWithResult(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
@@ -127,6 +128,7 @@ void NoteAutosave::Collect(bool report) {
   }
   failing_ = false;
   notes_.NoteSavedAs(outcome->result.stamp);
+  notes_.TakeHistoryOutcome(outcome->history);
   // Typing that went on during the save is still unsaved.
   if (edits_ == jobEdit_) editor_->document()->setModified(false);
 }

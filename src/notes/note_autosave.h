@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/gui_hand_off.h"
+#include "notes/note_history.h"
 
 #include <QObject>
 #include <QString>
@@ -54,6 +55,7 @@ class NoteAutosave : public QObject {
  private:
   struct Outcome {
     WriteResult result;
+    HistoryOutcome history;
     bool skipped = false;  // saving was stopped while the job waited
   };
 
