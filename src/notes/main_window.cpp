@@ -152,6 +152,10 @@ class MainWindowNoteView : public NoteView {
     ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), &window_, 0);
   }
 
+  void ShowHistoryProblem(const QString& reason) override {
+    window_.statusPart(0)->setText(QStringLiteral("笔记已保存，但历史版本未能保存：%1").arg(reason));
+  }
+
   ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
     const int answer = ReminderBox(QStringLiteral("笔记“%1”在打开后被其他程序修改过。\n\n"
                                                   "是：用编辑框的内容覆盖它\n"

@@ -49,6 +49,7 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
       {{"request", "http://127.0.0.1:1/"}, {}, true},
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
+      {{"notes", "search", "-e", "x"}, {}, true},
   };
   for (const Case& c : cases) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
@@ -77,6 +78,7 @@ TEST(CommandLine, EachWordGoesToItsOwnModule) {
       {{"kavelin", "restore", "--list", "f"}, Kind::Command, "backup_command"},
       {{"kavelin", "format-json"}, Kind::Command, "format_json_command"},
       {{"kavelin", "regex", "a"}, Kind::Command, "regex_command"},
+      {{"kavelin", "notes", "list"}, Kind::Command, "notes_command"},
       // Words are matched whole and case by case; options come after the word.
       {{"kavelin", "Request"}, Kind::Unknown, ""},
       {{"kavelin", "regexp"}, Kind::Unknown, ""},

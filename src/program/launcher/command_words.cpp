@@ -12,7 +12,7 @@ struct CommandWord {
 // Each command lives in a module of its own, linking only the libraries that command uses.
 constexpr CommandWord kCommandWords[] = {
     {"request", "request_command"},         {"backup", "backup_command"}, {"restore", "backup_command"},
-    {"format-json", "format_json_command"}, {"regex", "regex_command"},
+    {"format-json", "format_json_command"}, {"regex", "regex_command"},   {"notes", "notes_command"},
 };
 
 }  // namespace
@@ -27,6 +27,11 @@ const char kUsageText[] =
     "       kavelin restore --list FILE  list the records of a backup\n"
     "       kavelin format-json [FILE]   format JSON from FILE or standard input\n"
     "       kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n"
+    "       kavelin notes list           the local notes, one name a line\n"
+    "       kavelin notes cat NAME       print a note as UTF-8\n"
+    "       kavelin notes new NAME       make a note of standard input\n"
+    "       kavelin notes search [-i] [-e] TEXT   name, line number and line of each match\n"
+    "       kavelin notes history NAME   the kept versions of a note, newest first\n"
     "       kavelin --version | --help\n";
 
 const char kCommandEntrySymbol[] = "kavelin_run_command";

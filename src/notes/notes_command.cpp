@@ -1,0 +1,209 @@
+#include "notes/notes_command.h"
+
+#include "notes/note_files.h"
+#include "notes/note_history.h"
+#include "objects/regex_object.h"
+#include "platform/file_io.h"
+#include "settings/folders.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char kUsage[] =
+    "usage: kavelin notes list\n"
+    "       kavelin notes cat NAME\n"
+    "       kavelin notes new NAME < TEXT\n"
+    "       kavelin notes search [-i] [-e] TEXT\n"
+    "       kavelin notes history NAME\n";
+
+void Write(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+int Complain(const QString& complaint, int code) {
+  Write(stderr, QStringLiteral("kavelin notes: %1\n").arg(complaint));
+  if (code == 2) Write(stderr, QString::fromLatin1(kUsage));
+  return code;
+}
+
+QString WithoutTxt(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+}
+
+// The notes' file names in the order of the window's list.
+QStringList NoteFileNames() {
+  QStringList names;
+  FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  return names;
+}
+
+// The note file NAME stands for, given with or without ".txt"; nullopt for a name that cannot be one
+// file directly in the notes folder.
+std::optional<QString> NotePathOfName(const QString& name) {
+  if (HistoryFolderOfNoteName(name).isEmpty()) return std::nullopt;
+  const QString folder = LocalNotesFolder();
+  if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && QFile::exists(folder + name)) return folder + name;
+  return folder + WithoutTxt(name) + QStringLiteral(".txt");
+}
+
+std::optional<QByteArray> ReadStandardInput() {
+  QFile input;
+  if (!input.open(stdin, QIODevice::ReadOnly)) return std::nullopt;
+  return input.readAll();
+}
+
+int List(const QStringList& arguments) {
+  if (!arguments.isEmpty()) return Complain(QStringLiteral("list takes no arguments"), 2);
+  for (const QString& name : NoteFileNames()) Write(stdout, WithoutTxt(name) + QLatin1Char('\n'));
+  return 0;
+}
+
+int Cat(const QStringList& arguments) {
+  if (arguments.size() != 1) return Complain(QStringLiteral("cat takes one NAME"), 2);
+  const std::optional<QString> path = NotePathOfName(arguments[0]);
+  if (!path) return Complain(QStringLiteral("not a note name: %1").arg(arguments[0]), 2);
+  int error = 0;
+  const std::optional<QByteArray> bytes = ReadWholeFile(*path, nullptr, &error);
+  if (!bytes && error == ENOENT) return Complain(QStringLiteral("no note %1").arg(arguments[0]), 1);
+  if (!bytes)
+    return Complain(QStringLiteral("note %1 cannot be read: %2").arg(arguments[0], FileErrorReason(error)), 1);
+  const NoteFileText note = ReadNoteBytes(*bytes);
+  // The characters change encoding; the line breaks stay the note's own.
+  Write(stdout, WithLineBreaks(note.text, note.format.lineBreak));
+  return 0;
+}
+
+int New(const QStringList& arguments) {
+  if (arguments.size() != 1)
+    return Complain(QStringLiteral("new takes one NAME and reads the text from standard input"), 2);
+  const std::optional<QString> path = NotePathOfName(arguments[0]);
+  if (!path) return Complain(QStringLiteral("not a note name: %1").arg(arguments[0]), 2);
+  if (StampOfFile(*path))
+    return Complain(QStringLiteral("a note %1 exists already; nothing changed").arg(arguments[0]), 1);
+  const std::optional<QByteArray> input = ReadStandardInput();
+  if (!input) return Complain(QStringLiteral("standard input cannot be read"), 1);
+  // Like a note made in the window: GBK with CR LF, or UTF-8 with a mark when GBK cannot hold the text.
+  const QByteArray bytes = EncodeNoteText(QString::fromUtf8(*input), NoteFormat{});
+  EnsureFolder(LocalNotesFolder());
+  const WriteResult written =
+      WriteFileAtomicWithResult(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!written.ok()) return Complain(QStringLiteral("%1: %2").arg(*path, FileErrorReason(written.error)), 1);
+  return 0;
+}
+
+struct SearchRequest {
+  QString text;
+  bool ignoreCase = false;
+  bool regex = false;
+};
+
+// The numbers (from 1) of the lines of `text` ("\n" breaks) that hold a match; nullopt when the
+// pattern ran away.
+std::optional<QList<int>> MatchingLines(const QString& text, const SearchRequest& request) {
+  QList<int> lines;
+  if (!request.regex) {
+    const Qt::CaseSensitivity cs = request.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int number = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+      ++number;
+      if (line.contains(request.text, cs)) lines << number;
+    }
+    return lines;
+  }
+  RegexOptions options;
+  options.caseSensitive = !request.ignoreCase;
+  const std::shared_ptr<const RegexMatches> matches = RegexSearch(request.text, text, options);
+  if (!matches) return std::nullopt;
+  // Matches come in order: the line count moves forward only.
+  qsizetype counted = 0;
+  int number = 1;
+  for (int match = 1; match <= matches->MatchCount(); ++match) {
+    const qsizetype start = matches->MatchStart(match);
+    number += static_cast<int>(QStringView(text).mid(counted, start - counted).count(QLatin1Char('\n')));
+    counted = start;
+    if (lines.isEmpty() || lines.back() != number) lines << number;
+  }
+  return lines;
+}
+
+int Search(const QStringList& arguments) {
+  SearchRequest request;
+  QStringList words;
+  bool optionsDone = false;
+  for (const QString& argument : arguments) {
+    if (!optionsDone && argument == QLatin1String("-i"))
+      request.ignoreCase = true;
+    else if (!optionsDone && argument == QLatin1String("-e"))
+      request.regex = true;
+    else if (!optionsDone && argument == QLatin1String("--"))
+      optionsDone = true;
+    else if (!optionsDone && argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
+      return Complain(QStringLiteral("unknown option %1").arg(argument), 2);
+    else
+      words << argument;
+  }
+  if (words.size() != 1 || words[0].isEmpty()) return Complain(QStringLiteral("search takes one TEXT"), 2);
+  request.text = words[0];
+  if (request.regex) {
+    QString complaint;
+    if (!RegexSearch(request.text, QString(), {}, nullptr, &complaint) && !complaint.isEmpty())
+      return Complain(QStringLiteral("bad regular expression: %1").arg(complaint), 2);
+  }
+  bool found = false;
+  bool gaveUp = false;
+  for (const QString& fileName : NoteFileNames()) {
+    // A note removed since the folder was listed is simply not searched.
+    const std::optional<QByteArray> bytes = ReadWholeFile(LocalNotesFolder() + fileName);
+    if (!bytes) continue;
+    const QString text = DecodeNoteBytes(*bytes);
+    const std::optional<QList<int>> lines = MatchingLines(text, request);
+    if (!lines) {
+      Complain(QStringLiteral("%1: the expression takes too long on this note; gave up").arg(WithoutTxt(fileName)), 1);
+      gaveUp = true;
+      continue;
+    }
+    const QList<QStringView> textLines = QStringView(text).split(QLatin1Char('\n'));
+    for (int number : *lines)
+      Write(stdout, QStringLiteral("%1\t%2\t%3\n").arg(WithoutTxt(fileName)).arg(number).arg(textLines[number - 1]));
+    found = found || !lines->isEmpty();
+  }
+  return found && !gaveUp ? 0 : 1;
+}
+
+int History(const QStringList& arguments) {
+  if (arguments.size() != 1) return Complain(QStringLiteral("history takes one NAME"), 2);
+  const std::optional<QString> path = NotePathOfName(arguments[0]);
+  if (!path) return Complain(QStringLiteral("not a note name: %1").arg(arguments[0]), 2);
+  const std::vector<NoteVersion> versions = ListNoteVersions(HistoryFolderOfNotePath(*path));
+  // A deleted note's history is still there to be read.
+  if (versions.empty() && !StampOfFile(*path)) return Complain(QStringLiteral("no note %1").arg(arguments[0]), 1);
+  for (auto version = versions.rbegin(); version != versions.rend(); ++version)
+    Write(stdout, QStringLiteral("%1\t%2\n")
+                      .arg(version->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                      .arg(version->size));
+  return 0;
+}
+
+}  // namespace
+
+int RunNotesCommand(const QStringList& arguments) {
+  const QString word = arguments.value(0);
+  const QStringList rest = arguments.mid(1);
+  if (word == QLatin1String("list")) return List(rest);
+  if (word == QLatin1String("cat")) return Cat(rest);
+  if (word == QLatin1String("new")) return New(rest);
+  if (word == QLatin1String("search")) return Search(rest);
+  if (word == QLatin1String("history")) return History(rest);
+  return Complain(
+      word.isEmpty() ? QStringLiteral("a subcommand is needed") : QStringLiteral("unknown subcommand %1").arg(word), 2);
+}
