@@ -3,6 +3,8 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "shell/data_reset.h"
+#include "shell/hide_hotkey.h"
+#include "shell/menu_shortcuts.h"
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
@@ -264,6 +266,11 @@ void MainWindow::BuildControls() {
   loadingNotice_->setTextFormat(Qt::PlainText);
   statusBar()->addPermanentWidget(loadingNotice_);
   loadingNotice_->hide();
+  hotkeyNotice_ = new QLabel(this);
+  hotkeyNotice_->setObjectName(QStringLiteral("hotkeyNotice"));
+  hotkeyNotice_->setTextFormat(Qt::PlainText);
+  statusBar()->addPermanentWidget(hotkeyNotice_);
+  hotkeyNotice_->hide();
   filler_ = new DocumentFiller(editor_, this);
 
   musicTimer_ = new QTimer(this);
@@ -306,9 +313,8 @@ void MainWindow::ConnectOwnItems() {
     noteList_->resize(ticked ? kShownListWidth : 0, noteList_->height());
     LayoutMainWindow();
   });
-  connect(Item(items::kHideWindow), &QAction::triggered, this, [this] {
-    ReminderBox(QStringLiteral("请使用快捷键  Shfit + Q 查看效果"), 0, QStringLiteral("提示"), this, 0);
-  });
+  connect(Item(items::kHideWindow), &QAction::triggered, this,
+          [this] { ReminderBox(HideHotkeyHint(hideHotkey_), 0, QStringLiteral("提示"), this, 0); });
 
   connect(Item(items::kNewNote), &QAction::triggered, this, [this] {
     filling_ = true;
@@ -637,8 +643,11 @@ void MainWindow::RunStartup() {
   // 11, 12. Colours, header, border; transparency.
   if (hooks_.applyStoredColours) hooks_.applyStoredColours();
   if (hooks_.applyTransparency) hooks_.applyTransparency(this);
-  // 13. Shift+Q hides and shows everything (identifier 0 when the key cannot be grabbed).
-  hotkey_->Register(Qt::Key_Q, Qt::ShiftModifier);
+  // 13. The hide hotkey (Shift+Q unless another is stored) hides and shows everything; identifier 0
+  // when the key cannot be grabbed. A key a menu item already answers to would never reach it.
+  QKeyCombination hideKey = ReadHideHotkey();
+  if (!MenuItemWithShortcut(*menuBar(), hideKey).isEmpty()) hideKey = DefaultHideHotkey();
+  GrabHideHotkey(hideKey);
   // 14.
   LayoutMainWindow();
   DockSideWindows();
@@ -654,6 +663,18 @@ void MainWindow::AnnounceRecoveryCopy() {
 }
 
 int MainWindow::hotkeyId() const { return hotkey_ ? hotkey_->id() : 0; }
+
+HotkeyGrab MainWindow::GrabHideHotkey(QKeyCombination key) {
+  hideHotkey_ = key;
+  if (hotkey_->Register(key) != 0) {
+    hotkeyNotice_->hide();
+    return HotkeyGrab::Grabbed;
+  }
+  const bool possible = GlobalHotkey::GrabsPossible();
+  hotkeyNotice_->setText(HideHotkeyUnavailableNotice(key, possible));
+  hotkeyNotice_->show();
+  return possible ? HotkeyGrab::Taken : HotkeyGrab::NotPossible;
+}
 
 void MainWindow::ToggleHiddenByHotkey() {
   setVisible(!isVisible());

@@ -2,6 +2,7 @@
 
 #include "notes/menu_tree.h"
 
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -26,6 +27,10 @@ class TranslationWindow;
 
 // The live note mode: the tick of "云端模式" ("本地模式" otherwise).
 enum class NoteMode { Local, Cloud };
+
+// How a hide hotkey was taken: grabbed; held by another program; or no grab is possible on this
+// desktop (Wayland, offscreen).
+enum class HotkeyGrab { Grabbed, Taken, NotPossible };
 
 // Who closes the window: the user (a failed save asks whether to quit anyway), or nobody who can
 // answer (a signal, the session's end: an edit that cannot be saved goes to a recovery copy).
@@ -144,9 +149,15 @@ class MainWindow : public QMainWindow {
   // The background save of the open local note.
   NoteAutosave* autosave() const { return autosave_.get(); }
 
-  // Identifier of the Shift+Q registration; 0 when no grab was possible.
+  // Identifier of the hide hotkey's registration; 0 when no grab was possible.
   int hotkeyId() const;
-  // What Shift+Q does: toggle this window, then give the background window the same visibility.
+  // The hide hotkey in force (Shift+Q unless the settings name another), grabbed or not.
+  QKeyCombination hideHotkey() const { return hideHotkey_; }
+  // Makes `key` the hide hotkey and grabs it in place of the current one (which is released first,
+  // so it reaches other programs again). When it cannot be grabbed the status bar says so and names
+  // `kavelin --toggle`; once a key is grabbed the notice goes.
+  HotkeyGrab GrabHideHotkey(QKeyCombination key);
+  // What the hide hotkey does: toggle this window, then give the background window the same visibility.
   void ToggleHiddenByHotkey();
 
  signals:
@@ -193,6 +204,7 @@ class MainWindow : public QMainWindow {
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QLabel* readOnlyNotice_ = nullptr;
   QLabel* loadingNotice_ = nullptr;
+  QLabel* hotkeyNotice_ = nullptr;  // the hide hotkey could not be grabbed
   DocumentFiller* filler_ = nullptr;
   bool noteReadOnly_ = false;  // the note would not survive a save (the editor is read-only while loading too)
   QTimer* musicTimer_ = nullptr;
@@ -206,6 +218,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<LocalNotes> notes_;
   std::unique_ptr<NoteAutosave> autosave_;
   std::unique_ptr<GlobalHotkey> hotkey_;
+  QKeyCombination hideHotkey_{Qt::ShiftModifier, Qt::Key_Q};  // until start-up reads the setting
   NoteMode mode_ = NoteMode::Local;
   bool closingDone_ = false;
   // The id of the cloud note the editor shows; nullopt while it shows none (cloud mode just began).

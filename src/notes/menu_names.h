@@ -91,6 +91,7 @@ inline constexpr char kBackupData[] = "backupData";
 inline constexpr char kRestoreData[] = "restoreData";
 inline constexpr char kClearAllData[] = "clearAllData";  // "重置清空"
 inline constexpr char kBackupOther[] = "backupOther";
+inline constexpr char kHotkeySettings[] = "hotkeySettings";  // "快捷键设置"
 
 // "正则右键"
 inline constexpr char kCopyResultRow[] = "copyResultRow";

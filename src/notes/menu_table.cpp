@@ -104,6 +104,7 @@ const Row kRows[] = {
     {I, kClearAllData, kExtras, QT_TRANSLATE_NOOP("Menus", "重置清空")},
     {S, nullptr, kExtras, nullptr},
     {I, kBackupOther, kExtras, QT_TRANSLATE_NOOP("Menus", "备份其他")},
+    {I, kHotkeySettings, kExtras, QT_TRANSLATE_NOOP("Menus", "快捷键设置")},
 
     {C, kResults, nullptr, QT_TRANSLATE_NOOP("Menus", "正则右键")},
     {I, kCopyResultRow, kResults, QT_TRANSLATE_NOOP("Menus", "复制整行")},

@@ -1,7 +1,8 @@
 #include "platform/hotkey.h"
 
+#include "platform/key_symbols.h"
+
 #include <QGuiApplication>
-#include <X11/keysym.h>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -16,12 +17,6 @@ xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   // The offscreen platform offers the interface but has no connection.
   return x11 ? x11->connection() : nullptr;
-}
-
-unsigned KeysymOf(Qt::Key key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return XK_a + (key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return XK_0 + (key - Qt::Key_0);
-  return 0;
 }
 
 unsigned X11Modifiers(Qt::KeyboardModifiers modifiers) {
@@ -44,10 +39,12 @@ GlobalHotkey::GlobalHotkey() = default;
 
 GlobalHotkey::~GlobalHotkey() { Unregister(); }
 
+bool GlobalHotkey::GrabsPossible() { return X11Connection() != nullptr; }
+
 int GlobalHotkey::Register(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   Unregister();
   xcb_connection_t* connection = X11Connection();
-  const unsigned keysym = KeysymOf(key);
+  const unsigned keysym = X11KeySymbol(key);
   if (!connection || keysym == 0) return 0;
 
   const xcb_setup_t* setup = xcb_get_setup(connection);

@@ -7,6 +7,8 @@
 // A system-wide hotkey. On X11 the key is grabbed on the root window once per lock state (none,
 // NumLock, CapsLock, both), so it keeps working with NumLock or CapsLock on. Where no grab is possible
 // (offscreen or Wayland platform, the key taken by another program) registration fails with 0.
+// A grabbed key reaches no other program while it is held: the X server gives a passive grab's key
+// to the grabbing client alone, so only the key registered is kept from the others.
 class GlobalHotkey : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 
@@ -16,11 +18,17 @@ class GlobalHotkey : public QObject, public QAbstractNativeEventFilter {
   GlobalHotkey(const GlobalHotkey&) = delete;
   GlobalHotkey& operator=(const GlobalHotkey&) = delete;
 
-  // Grabs `key` (a letter or digit) with `modifiers` (Shift, Control, Alt, Meta). Returns the
-  // registration's identifier (1 or more), or 0 when the grab failed. A second call replaces the first.
+  // Grabs `key` (any key X11KeySymbol knows) with `modifiers` (Shift, Control, Alt, Meta; others are
+  // ignored). Returns the registration's identifier (1 or more), or 0 when the grab failed. A second
+  // call replaces the first: the earlier key is released before the new one is grabbed.
   int Register(Qt::Key key, Qt::KeyboardModifiers modifiers);
+  int Register(QKeyCombination combination) { return Register(combination.key(), combination.keyboardModifiers()); }
   void Unregister();
   int id() const { return id_; }
+
+  // Whether this desktop lets a program grab keys at all (false on Wayland and offscreen): a failed
+  // registration where this is true means the key is taken.
+  static bool GrabsPossible();
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

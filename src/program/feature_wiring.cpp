@@ -11,4 +11,5 @@ void WireAllFeatures(MainWindow& window) {
   WireRegexTester(window);
   WireJsonFormatter(window);
   WireDroppedFiles(window);
+  WireHideHotkey(window);
 }

@@ -20,6 +20,8 @@ inline const QString kSessionId = QStringLiteral("sid");
 inline const QString kCookie = QStringLiteral("cookie");
 inline const QString kPlaybackPosition = QStringLiteral("播放位置");
 inline const QString kMusicFolder = QStringLiteral("音乐下载目录");
+// The key that hides and shows the program, in Qt's portable text ("Shift+Q").
+inline const QString kHideHotkey = QStringLiteral("隐藏快捷键");
 // Where the last unattended close put an edit it could not save; the next start tells the user.
 inline const QString kRecoveryCopy = QStringLiteral("恢复副本");
 

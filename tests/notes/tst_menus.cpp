@@ -104,6 +104,7 @@ const char* const kDesignedMenus = R"(主题
   重置清空
   -
   备份其他
+  快捷键设置
 正则右键 (hidden)
   复制整行
   复制全部)";
