@@ -38,6 +38,8 @@ TransparencyWindow::TransparencyWindow(QWidget* mainWindow, QWidget* backgroundW
 
   windowSlider_ = MakeSlider(10, 255);
   backgroundSlider_ = MakeSlider(1, 255);
+  windowSlider_->setAccessibleName(QStringLiteral("通用窗口透明度"));
+  backgroundSlider_->setAccessibleName(QStringLiteral("背景图透明度"));
   applyButton_ = new QPushButton(QStringLiteral("应用并重启"));
   deleteButton_ = new QPushButton(QStringLiteral("删除配置"));
 

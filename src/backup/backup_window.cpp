@@ -22,6 +22,7 @@ BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& pat
   setObjectName(QStringLiteral("backupWindow"));
   textBox_ = new QPlainTextEdit(this);
   textBox_->setReadOnly(true);
+  textBox_->setAccessibleName(QStringLiteral("备份窗口说明"));
   textBox_->setPlainText(WithLf(QString(kInstructionText)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@ RegexTesterWindow::RegexTesterWindow(QWidget* parent)
   setWindowTitle(QStringLiteral("正则调试"));
   setAttribute(Qt::WA_DeleteOnClose);
   pattern_->setObjectName(QStringLiteral("patternBox"));
+  pattern_->setAccessibleName(QStringLiteral("正则表达式"));
   pattern_->setPlaceholderText(QStringLiteral("(\\w+)@(\\w+)"));
   auto* options = new QHBoxLayout;
   options->addWidget(ignoreCase_);

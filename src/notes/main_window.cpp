@@ -5,6 +5,7 @@
 #include "shell/data_reset.h"
 #include "shell/hide_hotkey.h"
 #include "shell/menu_shortcuts.h"
+#include "shell/shown_children_accessible.h"
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
@@ -216,9 +217,12 @@ void MainWindow::BuildControls() {
   central_->setObjectName(QStringLiteral("centralArea"));
   setCentralWidget(central_);
   central_->installEventFilter(this);
+  // The regex results list stays out of a screen reader's way while it is hidden.
+  ExposeOnlyShownChildren(central_);
 
   noteList_ = new QTreeWidget(central_);
   noteList_->setObjectName(QStringLiteral("noteList"));
+  noteList_->setAccessibleName(QStringLiteral("笔记列表"));
   noteList_->setHeader(new PlainHeaderView(noteList_));
   noteList_->setColumnCount(4);
   noteList_->setHeaderLabels(
@@ -237,6 +241,7 @@ void MainWindow::BuildControls() {
 
   editor_ = new QPlainTextEdit(central_);
   editor_->setObjectName(QStringLiteral("editor"));
+  editor_->setAccessibleName(QStringLiteral("笔记内容"));
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   editor_->document()->setDocumentMargin(8);
@@ -244,14 +249,19 @@ void MainWindow::BuildControls() {
 
   resultsList_ = new QTreeView(central_);
   resultsList_->setObjectName(QStringLiteral("resultsList"));
+  resultsList_->setAccessibleName(QStringLiteral("正则匹配结果"));
   resultsList_->setHeader(new PlainHeaderView(resultsList_));
   resultsList_->setRootIsDecorated(false);
   resultsList_->setContextMenuPolicy(Qt::CustomContextMenu);
   resultsList_->hide();
 
+  statusBar()->setAccessibleName(QStringLiteral("状态条"));
   for (int part = 0; part < 2; ++part) {
     statusParts_[part] = new QLabel(this);
     statusParts_[part]->setObjectName(part == 0 ? QStringLiteral("statusPart0") : QStringLiteral("statusPart1"));
+    // A label's text is its accessible name: what the part shows is read out, and this says what it is.
+    statusParts_[part]->setAccessibleDescription(part == 0 ? QStringLiteral("状态条左栏：长度或笔记名")
+                                                           : QStringLiteral("状态条右栏：光标所在行"));
     statusParts_[part]->setMinimumWidth(part == 0 ? 220 : 120);
     statusParts_[part]->setTextFormat(Qt::PlainText);  // no rich-text guess on every keystroke
     statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);

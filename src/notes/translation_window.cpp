@@ -13,6 +13,7 @@ TranslationWindow::TranslationWindow(QPlainTextEdit* mainEditor, QWidget* parent
   setWindowTitle(QStringLiteral("翻译窗口"));
   setObjectName(QStringLiteral("translationWindow"));
   output_->setObjectName(QStringLiteral("translationEditor"));
+  output_->setAccessibleName(QStringLiteral("翻译窗口内容"));
   setCentralWidget(output_);
   QMenu* functions = menuBar()->addMenu(QStringLiteral("功能"));
   connect(functions->addAction(QStringLiteral("交换内容")), &QAction::triggered, this,

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@ HotkeyWindow::HotkeyWindow(QKeyCombination current, Apply apply, QWidget* parent
   setAttribute(Qt::WA_DeleteOnClose);
   keyBox_->setObjectName(QStringLiteral("hotkeyBox"));
   keyBox_->setAccessibleName(QStringLiteral("新的隐藏快捷键"));
+  // The key box types into a line edit of its own, which is what takes the focus.
+  if (auto* line = keyBox_->findChild<QLineEdit*>()) line->setAccessibleName(keyBox_->accessibleName());
   current_->setObjectName(QStringLiteral("currentHotkey"));
   current_->setTextFormat(Qt::PlainText);
   result_->setObjectName(QStringLiteral("hotkeyResult"));
