@@ -41,13 +41,12 @@ HotkeyChange ChangeHideHotkey(MainWindow& window, QKeyCombination key) {
 
 void WireHideHotkey(MainWindow& window) {
   auto hotkeyWindow = std::make_shared<QPointer<HotkeyWindow>>();
-  QObject::connect(
-      window.MenuItem(QStringLiteral("快捷键设置")), &QAction::triggered, &window, [&window, hotkeyWindow] {
-        ShowToolWindow(*hotkeyWindow, [&window] {
-          auto* tool = new HotkeyWindow(
-              window.hideHotkey(), [&window](QKeyCombination key) { return ChangeHideHotkey(window, key); }, &window);
-          if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
-          return tool;
-        });
-      });
+  OnMenuItem(window, items::kHotkeySettings, [&window, hotkeyWindow] {
+    ShowToolWindow(*hotkeyWindow, [&window] {
+      auto* tool = new HotkeyWindow(
+          window.hideHotkey(), [&window](QKeyCombination key) { return ChangeHideHotkey(window, key); }, &window);
+      if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);
+      return tool;
+    });
+  });
 }

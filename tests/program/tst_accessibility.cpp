@@ -2,6 +2,7 @@
 // accessibility interfaces offscreen.
 #include "extras/regex_tester.h"
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "program/feature_wiring.h"
 #include "support/temp_home.h"
 
@@ -114,8 +115,9 @@ class AccessibilityTest : public QObject {
     WireAllFeatures(window);
     window.RunStartup();
     window.show();
-    for (const char* caption : {"正则调试", "网址载入", "备份其他", "透明度", "快捷键设置"})
-      window.MenuItem(QString::fromUtf8(caption))->trigger();
+    for (const char* item :
+         {items::kRegexTester, items::kRequestTool, items::kBackupOther, items::kTransparency, items::kHotkeySettings})
+      window.Item(item)->trigger();
     window.OpenTranslationWindow();
     QStringList titles;
     for (QWidget* top : QApplication::topLevelWidgets()) {

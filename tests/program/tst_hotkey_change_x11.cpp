@@ -2,6 +2,7 @@
 // re-runs itself under `xvfb-run -a`, starts openbox when it is installed, and presses keys with
 // xdotool while another X client holds the keyboard focus. Without Xvfb or xdotool it reports a skip.
 #include "notes/main_window.h"
+#include "notes/menu_names.h"
 #include "program/feature_wiring.h"
 #include "shell/hotkey_window.h"
 #include "support/temp_home.h"
@@ -200,7 +201,7 @@ class HotkeyChangeX11Test : public QObject {
     QVERIFY(Press("shift+q"));
     QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
 
-    window.MenuItem(QStringLiteral("快捷键设置"))->trigger();
+    window.Item(items::kHotkeySettings)->trigger();
     auto* tool = window.findChild<HotkeyWindow*>();
     QVERIFY(tool);
     tool->keyBox()->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+H")));
@@ -222,7 +223,7 @@ class HotkeyChangeX11Test : public QObject {
 
     {
       KeyHolder holder(XK_j, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
-      window.MenuItem(QStringLiteral("快捷键设置"))->trigger();
+      window.Item(items::kHotkeySettings)->trigger();
       tool = window.findChild<HotkeyWindow*>();
       QVERIFY(tool);
       tool->keyBox()->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+J")));
