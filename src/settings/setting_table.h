@@ -67,6 +67,8 @@ inline const SettingEntry kPlaybackPosition{
     SettingFile::Settings, keys::kPlaybackPosition, {}, SettingKind::Number};  // milliseconds
 inline const SettingEntry kMusicFolder{SettingFile::Settings, keys::kMusicFolder, {}, SettingKind::Path};
 inline const SettingEntry kRecoveryCopy{SettingFile::Settings, keys::kRecoveryCopy, {}, SettingKind::Path};
+// Qt's portable text of one key; text that names no usable hotkey reads as Shift+Q (shell/hide_hotkey.h).
+inline const SettingEntry kHideHotkey{SettingFile::Settings, keys::kHideHotkey, QStringLiteral("Shift+Q")};
 
 // Named settings path: the skin chosen from the menus and the web request tool's inputs.
 inline const SettingEntry kNamedSkinIndex{SettingFile::Named, keys::kSkinIndex, QStringLiteral("0"),

@@ -2,7 +2,6 @@
 
 #include "platform/key_symbols.h"
 #include "settings/settings.h"
-#include "settings/settings_keys.h"
 
 #include <QKeySequence>
 
@@ -42,14 +41,14 @@ QKeyCombination HotkeyOf(const QKeySequence& sequence) {
 }
 
 QKeyCombination ReadHideHotkey() {
-  const QString stored = ReadSetting(keys::kHideHotkey).trimmed();
+  const QString stored = ReadSetting(settings::kHideHotkey).trimmed();
   const QKeySequence sequence = QKeySequence::fromString(stored, QKeySequence::PortableText);
   if (stored.isEmpty() || !HideHotkeyProblem(sequence).isEmpty()) return DefaultHideHotkey();
   return HotkeyOf(sequence);
 }
 
 bool WriteHideHotkey(QKeyCombination key) {
-  return WriteSetting(keys::kHideHotkey, QKeySequence(key).toString(QKeySequence::PortableText));
+  return WriteSetting(settings::kHideHotkey, QKeySequence(key).toString(QKeySequence::PortableText));
 }
 
 QString HideHotkeyText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
