@@ -203,7 +203,7 @@ std::shared_ptr<const RegexMatches> SearchText(const QString& pattern, const QSt
     if (rc < 0) return nullptr;  // match limit, heap limit or another failure: no result
     callOptions |= PCRE2_NO_UTF_CHECK;
     RegexMatchesBuilder::Add(*result, ovector);
-    if (!options.global) break;
+    if (!options.global || result->MatchCount() == options.maxMatches) break;
     PCRE2_SIZE start = ovector[0];
     PCRE2_SIZE end = ovector[1];
     if (end > start) {
@@ -303,54 +303,60 @@ RuntimeText RegexObject::Replace(std::string_view replacement) const {
   const RegexMatches& m = *result_->matches;
   const QString& subject = m.Subject();
   const QString with = GbkToQString(UpToZero(replacement));
-  const int groups = m.PatternGroupCount();
   QString out;
   out.reserve(subject.size());
   qsizetype last = 0;
   for (int i = 1; i <= m.MatchCount(); ++i) {
     const qsizetype start = m.MatchStart(i);
-    const qsizetype end = start + m.GroupLength(i, 0);
     out += QStringView(subject).mid(last, start - last);
-    for (qsizetype k = 0; k < with.size(); ++k) {
-      const QChar c = with[k];
-      if (c != u'$' || k + 1 >= with.size()) {
-        out += c;
-        continue;
-      }
-      const QChar d = with[k + 1];
-      if (d == u'$') {
-        out += u'$';
-        ++k;
-      } else if (d == u'&') {
-        out += m.MatchView(i);
-        ++k;
-      } else if (d == u'`') {
-        out += QStringView(subject).left(start);
-        ++k;
-      } else if (d == u'\'') {
-        out += QStringView(subject).mid(end);
-        ++k;
-      } else if (d.isDigit() && d.unicode() < 0x80) {
-        // Two digits when they name a group, else one digit when it does, else the text as it is.
-        int one = d.unicode() - u'0';
-        int two = -1;
-        if (k + 2 < with.size() && with[k + 2].unicode() >= u'0' && with[k + 2].unicode() <= u'9')
-          two = one * 10 + (with[k + 2].unicode() - u'0');
-        if (two >= 1 && two <= groups) {
-          out += m.GroupView(i, two);
-          k += 2;
-        } else if (one >= 1 && one <= groups) {
-          out += m.GroupView(i, one);
-          k += 1;
-        } else {
-          out += c;
-        }
-      } else {
-        out += c;
-      }
-    }
-    last = end;
+    AppendExpandedReplacement(out, m, i, with);
+    last = start + m.GroupLength(i, 0);
   }
   out += QStringView(subject).mid(last);
   return QStringToGbk(out);
+}
+
+void AppendExpandedReplacement(QString& out, const RegexMatches& m, int match, QStringView with) {
+  const QString& subject = m.Subject();
+  const int groups = m.PatternGroupCount();
+  const qsizetype start = m.MatchStart(match);
+  const qsizetype end = start + m.GroupLength(match, 0);
+  for (qsizetype k = 0; k < with.size(); ++k) {
+    const QChar c = with[k];
+    if (c != u'$' || k + 1 >= with.size()) {
+      out += c;
+      continue;
+    }
+    const QChar d = with[k + 1];
+    if (d == u'$') {
+      out += u'$';
+      ++k;
+    } else if (d == u'&') {
+      out += m.MatchView(match);
+      ++k;
+    } else if (d == u'`') {
+      out += QStringView(subject).left(start);
+      ++k;
+    } else if (d == u'\'') {
+      out += QStringView(subject).mid(end);
+      ++k;
+    } else if (d.isDigit() && d.unicode() < 0x80) {
+      // Two digits when they name a group, else one digit when it does, else the text as it is.
+      int one = d.unicode() - u'0';
+      int two = -1;
+      if (k + 2 < with.size() && with[k + 2].unicode() >= u'0' && with[k + 2].unicode() <= u'9')
+        two = one * 10 + (with[k + 2].unicode() - u'0');
+      if (two >= 1 && two <= groups) {
+        out += m.GroupView(match, two);
+        k += 2;
+      } else if (one >= 1 && one <= groups) {
+        out += m.GroupView(match, one);
+        k += 1;
+      } else {
+        out += c;
+      }
+    } else {
+      out += c;
+    }
+  }
 }

@@ -21,6 +21,9 @@ struct RegexOptions {
   bool multiLine = true;
   // Every match rather than the first.
   bool global = true;
+  // A global search stops after this many matches (0: no limit), so a pattern that matches almost
+  // everywhere in a huge text cannot fill the memory with match positions.
+  int maxMatches = 0;
 };
 
 // The matches of one search over a UTF-16 text. Immutable once made, so it may be shared between
@@ -57,6 +60,11 @@ class RegexMatches {
 std::shared_ptr<const RegexMatches> RegexSearch(const QString& pattern, const QString& subject,
                                                 RegexOptions options = {}, const std::atomic<bool>* cancel = nullptr,
                                                 QString* errorMessage = nullptr);
+
+// Appends `replacement` for one match (1-based) to `out`, its references expanded as the regex
+// object's Replace does: $1..$99 (two digits when they name a group), $&, $`, $', $$; any other "$"
+// stays as it is. The find bar's replace uses it too, so both give the same text.
+void AppendExpandedReplacement(QString& out, const RegexMatches& matches, int match, QStringView replacement);
 
 // The program's regular-expression object over GBK texts. Copies share the result of the last search
 // (it never changes once made); use one object per thread.

@@ -299,3 +299,17 @@ TEST(RegexSearch, QtTextEntryPoint) {
 }
 
 }  // namespace
+
+// A pattern that matches at every character of a long text keeps only as many matches as asked for;
+// empty matches count too.
+TEST(RegexSearch, MatchCapStopsAGlobalSearch) {
+  RegexOptions capped;
+  capped.maxMatches = 3;
+  auto matches = RegexSearch(QStringLiteral("x*"), QString(100000, u'a'), capped);
+  ASSERT_TRUE(matches);
+  EXPECT_EQ(matches->MatchCount(), 3);
+  EXPECT_EQ(matches->MatchStart(3), 2);
+  matches = RegexSearch(QStringLiteral("a"), QStringLiteral("aa"), capped);
+  ASSERT_TRUE(matches);
+  EXPECT_EQ(matches->MatchCount(), 2);
+}
