@@ -12,6 +12,7 @@
 #include "text/codecs.h"
 #include "notes/document_filler.h"
 #include "notes/editor_status.h"
+#include "notes/find_bar.h"
 #include "notes/local_notes.h"
 #include "notes/menu_names.h"
 #include "notes/menu_table.h"
@@ -246,6 +247,8 @@ void MainWindow::BuildControls() {
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   editor_->document()->setDocumentMargin(8);
   statusTracker_ = new EditorStatusTracker(editor_);
+  findBar_ = new FindBar(editor_, central_);
+  connect(findBar_, &FindBar::heightChanged, this, &MainWindow::LayoutMainWindow);
 
   resultsList_ = new QTreeView(central_);
   resultsList_->setObjectName(QStringLiteral("resultsList"));
@@ -353,6 +356,14 @@ void MainWindow::ConnectOwnItems() {
 
   connect(Item(items::kClearAllData), &QAction::triggered, this, [this] { ClearAllData(this); });
   ConnectNoteKeys();
+  ConnectFindItems();
+}
+
+void MainWindow::ConnectFindItems() {
+  connect(Item(items::kFind), &QAction::triggered, findBar_, &FindBar::OpenForFind);
+  connect(Item(items::kReplace), &QAction::triggered, findBar_, &FindBar::OpenForReplace);
+  connect(Item(items::kFindNext), &QAction::triggered, findBar_, &FindBar::FindNext);
+  connect(Item(items::kFindPrevious), &QAction::triggered, findBar_, &FindBar::FindPrevious);
 }
 
 // "保存笔记", "上一篇", "下一篇" and "退出" take the ways the mouse takes: the save of a note switch,
@@ -696,7 +707,11 @@ void MainWindow::LayoutMainWindow() {
   const int height = central_->height();
   const int listWidth = noteList_->width();
   noteList_->setGeometry(0, 0, listWidth, height);
-  editor_->setGeometry(listWidth, 0, std::max(0, width - listWidth), height);
+  // The find bar, when open, takes the bottom of the editor's column.
+  const int editorWidth = std::max(0, width - listWidth);
+  const int barHeight = findBar_->isHidden() ? 0 : std::min(height, findBar_->sizeHint().height());
+  editor_->setGeometry(listWidth, 0, editorWidth, height - barHeight);
+  if (barHeight > 0) findBar_->setGeometry(listWidth, height - barHeight, editorWidth, barHeight);
   if (backgroundWindow_ && Item(items::kShowBackground)->isChecked()) backgroundWindow_->resize(size());
 }
 

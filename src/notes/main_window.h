@@ -19,6 +19,7 @@ class QTreeView;
 class QTreeWidget;
 class DocumentFiller;
 class EditorStatusTracker;
+class FindBar;
 class GlobalHotkey;
 class LocalNotes;
 class MainWindowNoteView;
@@ -81,6 +82,8 @@ class MainWindow : public QMainWindow {
   QTreeWidget* noteList() const { return noteList_; }  // columns "id", "笔记列表", "内容", "时间"
   // The regex tester's results, a model/view list so a million rows stay cheap; hidden until used.
   QTreeView* resultsList() const { return resultsList_; }
+  // The find bar under the editor ("查找", "替换"), hidden until asked for.
+  FindBar* findBar() const { return findBar_; }
   QLabel* statusPart(int part) const;                              // 0: length or note name; 1: caret line
   QTimer* musicTimer() const { return musicTimer_; }               // stopped until the player starts it
   QWidget* backgroundWindow() const { return backgroundWindow_; }  // null until created at start-up
@@ -177,6 +180,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void ConnectOwnItems();
   void ConnectNoteKeys();
+  void ConnectFindItems();
   // "上一篇" / "下一篇": chooses the row `step` away from the chosen one, as a click would.
   void ChooseNeighbourNote(int step);
   void EnterLocalMode();
@@ -201,6 +205,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* editor_ = nullptr;
   QTreeWidget* noteList_ = nullptr;
   QTreeView* resultsList_ = nullptr;
+  FindBar* findBar_ = nullptr;
   QLabel* statusParts_[2] = {nullptr, nullptr};
   QLabel* readOnlyNotice_ = nullptr;
   QLabel* loadingNotice_ = nullptr;

@@ -20,6 +20,8 @@ struct FindQuery {
   bool regex = false;  // the regex object's syntax, "^" and "$" at every line
   bool matchCase = false;
   bool wholeWord = false;
+
+  bool operator==(const FindQuery&) const = default;
 };
 
 struct FoundMatch {

@@ -66,6 +66,11 @@ const char* const kDesignedMenus = R"(主题
   更新当前
   上传笔记
   -
+  查找  Ctrl+F
+  替换  Ctrl+H
+  查找下一个  F3
+  查找上一个  Shift+F3
+  -
   保存笔记  Ctrl+S
   上一篇  Ctrl+PgUp
   下一篇  Ctrl+PgDown
@@ -215,10 +220,11 @@ class MenusTest : public QObject {
     QList<QAction*> entries;
     Collect(window.menuBar()->actions(), entries);
     QList<QKeySequence> reserved = {QKeySequence(QStringLiteral("Shift+Q"))};
-    for (auto key : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Copy,
-                     QKeySequence::Paste, QKeySequence::Cut, QKeySequence::MoveToStartOfDocument,
-                     QKeySequence::MoveToEndOfDocument, QKeySequence::MoveToPreviousPage, QKeySequence::MoveToNextPage,
-                     QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord})
+    for (auto key :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste,
+          QKeySequence::Cut, QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+          QKeySequence::MoveToPreviousPage, QKeySequence::MoveToNextPage, QKeySequence::Delete, QKeySequence::Backspace,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord})
       reserved += QKeySequence::keyBindings(key);
     std::set<QString> seen;
     for (QAction* entry : entries) {
@@ -239,7 +245,8 @@ class MenusTest : public QObject {
     const std::pair<const char*, const char*> everywhere[] = {
         {"Ctrl+R", items::kRegexTester},   {"Ctrl+U", items::kRequestTool}, {"Ctrl+T", items::kTranslateSelection},
         {"Ctrl+J", items::kFormatJson},    {"Ctrl+S", items::kSaveNote},    {"Ctrl+PgUp", items::kPreviousNote},
-        {"Ctrl+PgDown", items::kNextNote}, {"Ctrl+Q", items::kQuit},
+        {"Ctrl+PgDown", items::kNextNote}, {"Ctrl+Q", items::kQuit},        {"Ctrl+F", items::kFind},
+        {"Ctrl+H", items::kReplace},       {"F3", items::kFindNext},        {"Shift+F3", items::kFindPrevious},
     };
     for (const auto& [keys, item] : everywhere) QTest::newRow(keys) << keys << item << false << true;
     QTest::newRow("Ctrl+N, local") << "Ctrl+N" << items::kNewNote << false << true;
