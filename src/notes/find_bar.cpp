@@ -4,6 +4,7 @@
 #include "notes/note_autosave.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -85,35 +87,38 @@ void FindBar::BuildRows() {
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("findCount"));
   count_->setTextFormat(Qt::PlainText);
-  count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("第 888 / 8888 处（已回到开头）")));
-  QPushButton* close = Button(QStringLiteral("×"), "findClose", this);
+  auto* close = new QToolButton(this);
+  close->setObjectName(QStringLiteral("findClose"));
+  close->setText(QStringLiteral("×"));
   close->setToolTip(QStringLiteral("关闭 (Esc)"));
-  close->setFlat(true);
+  close->setAutoRaise(true);
+  close->setFocusPolicy(Qt::NoFocus);
 
-  auto* findRow = new QHBoxLayout;
-  findRow->addWidget(findBox_, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{previous, next, regex_, matchCase_, wholeWord_, wrap_, count_})
-    findRow->addWidget(w);
-  findRow->addWidget(close);
-
-  replaceRow_ = new QWidget(this);
-  replaceBox_ = new QLineEdit(replaceRow_);
+  replaceBox_ = new QLineEdit(this);
   replaceBox_->setObjectName(QStringLiteral("replaceBox"));
   replaceBox_->setPlaceholderText(QStringLiteral("替换为（正则可用 $1 引用分组）"));
-  replace_ = Button(QStringLiteral("替换"), "replaceOne", replaceRow_);
-  replaceAll_ = Button(QStringLiteral("全部替换"), "replaceAll", replaceRow_);
-  auto* replaceRow = new QHBoxLayout(replaceRow_);
-  replaceRow->setContentsMargins(0, 0, 0, 0);
-  replaceRow->addWidget(replaceBox_, 1);
-  replaceRow->addWidget(replace_);
-  replaceRow->addWidget(replaceAll_);
-  replaceRow->addStretch();
+  replace_ = Button(QStringLiteral("替换"), "replaceOne", this);
+  replaceAll_ = Button(QStringLiteral("全部替换"), "replaceAll", this);
 
-  auto* rows = new QVBoxLayout(this);
-  rows->setContentsMargins(4, 2, 4, 2);
-  rows->setSpacing(2);
-  rows->addLayout(findRow);
-  rows->addWidget(replaceRow_);
+  // The boxes one above the other, the buttons of both rows in the same columns.
+  auto* options = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{regex_, matchCase_, wholeWord_, wrap_, count_})
+    options->addWidget(w);
+  options->addStretch();
+  options->addWidget(close);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(4, 2, 4, 2);
+  grid->setVerticalSpacing(2);
+  grid->addWidget(findBox_, 0, 0);
+  grid->addWidget(previous, 0, 1);
+  grid->addWidget(next, 0, 2);
+  grid->addLayout(options, 0, 3);
+  grid->addWidget(replaceBox_, 1, 0);
+  grid->addWidget(replace_, 1, 1);
+  grid->addWidget(replaceAll_, 1, 2);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(3, 2);
+  SetReplaceRowShown(false);
 
   connect(findBox_, &QLineEdit::textChanged, this, &FindBar::QueryChanged);
   for (QCheckBox* box : {regex_, matchCase_, wholeWord_})
@@ -147,8 +152,8 @@ void FindBar::Open(bool withReplace) {
 
 void FindBar::ShowBar(bool withReplace) {
   const bool wasHidden = isHidden();
-  if (wasHidden || replaceRow_->isVisible() != withReplace) {
-    replaceRow_->setVisible(withReplace);
+  if (wasHidden || replaceShown_ != withReplace) {
+    SetReplaceRowShown(withReplace);
     show();
     emit heightChanged();
   }
@@ -175,7 +180,12 @@ FindQuery FindBar::Query() const {
 
 bool FindBar::countCurrent() const { return result_ && resultRevision_ == revision_ && resultQuery_ == Query(); }
 
-bool FindBar::replaceRowShown() const { return !isHidden() && replaceRow_->isVisible(); }
+bool FindBar::replaceRowShown() const { return !isHidden() && replaceShown_; }
+
+void FindBar::SetReplaceRowShown(bool shown) {
+  replaceShown_ = shown;
+  for (QWidget* w : std::initializer_list<QWidget*>{replaceBox_, replace_, replaceAll_}) w->setVisible(shown);
+}
 
 QString FindBar::countText() const { return count_->text(); }
 

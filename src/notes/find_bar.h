@@ -56,6 +56,7 @@ class FindBar : public QWidget {
   void BuildRows();
   void Open(bool withReplace);
   void ShowBar(bool withReplace);
+  void SetReplaceRowShown(bool shown);
   FindQuery Query() const;
   void QueryChanged();
   void TextChanged();
@@ -84,7 +85,7 @@ class FindBar : public QWidget {
   QLabel* count_ = nullptr;
   QPushButton* replace_ = nullptr;
   QPushButton* replaceAll_ = nullptr;
-  QWidget* replaceRow_ = nullptr;
+  bool replaceShown_ = false;
   QShortcut* editorEscape_ = nullptr;
   QTimer* recount_ = nullptr;
   QTimer* countingNotice_ = nullptr;
