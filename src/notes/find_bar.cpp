@@ -76,6 +76,7 @@ void FindBar::BuildRows() {
   findBox_ = new QLineEdit(this);
   findBox_->setObjectName(QStringLiteral("findBox"));
   findBox_->setPlaceholderText(QStringLiteral("查找"));
+  findBox_->setAccessibleName(QStringLiteral("查找内容"));
   findBox_->setClearButtonEnabled(true);
   QPushButton* previous = Button(QStringLiteral("上一个"), "findPrevious", this);
   QPushButton* next = Button(QStringLiteral("下一个"), "findNext", this);
@@ -87,15 +88,18 @@ void FindBar::BuildRows() {
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("findCount"));
   count_->setTextFormat(Qt::PlainText);
+  count_->setAccessibleDescription(QStringLiteral("查找结果：匹配的个数"));
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("findClose"));
   close->setText(QStringLiteral("×"));
   close->setToolTip(QStringLiteral("关闭 (Esc)"));
+  close->setAccessibleName(QStringLiteral("关闭查找栏"));
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);
 
   replaceBox_ = new QLineEdit(this);
   replaceBox_->setObjectName(QStringLiteral("replaceBox"));
+  replaceBox_->setAccessibleName(QStringLiteral("替换为"));
   replaceBox_->setPlaceholderText(QStringLiteral("替换为（正则可用 $1 引用分组）"));
   replace_ = Button(QStringLiteral("替换"), "replaceOne", this);
   replaceAll_ = Button(QStringLiteral("全部替换"), "replaceAll", this);

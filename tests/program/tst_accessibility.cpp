@@ -1,6 +1,7 @@
 // What a screen reader finds in the main window and the tool windows, read through Qt's
 // accessibility interfaces offscreen.
 #include "extras/regex_tester.h"
+#include "notes/find_bar.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "program/feature_wiring.h"
@@ -81,6 +82,10 @@ class AccessibilityTest : public QObject {
       QVERIFY2(description.startsWith(QStringLiteral("状态条")), qPrintable(description));
     }
     QStringList nameless;
+    CollectNameless(QAccessible::queryAccessibleInterface(&window), nameless);
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(", ")));
+    // The find bar's boxes too, once it is shown with its replace row.
+    window.findBar()->OpenForReplace();
     CollectNameless(QAccessible::queryAccessibleInterface(&window), nameless);
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(", ")));
   }
