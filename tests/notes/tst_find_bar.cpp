@@ -111,6 +111,21 @@ class FindBarTest : public QObject {
     QVERIFY(window->findBar()->isHidden());
     QCOMPARE(window->editor()->height(), fullHeight);
     QVERIFY(window->editor()->hasFocus());
+
+    // A selection on one line is what Ctrl+F looks for; one across lines is not.
+    QTextCursor dog = window->editor()->textCursor();
+    dog.setPosition(4);
+    dog.setPosition(7, QTextCursor::KeepAnchor);
+    window->editor()->setTextCursor(dog);
+    Press(window->editor(), "Ctrl+F");
+    QCOMPARE(box->text(), QStringLiteral("dog"));
+    QTRY_COMPARE(Count(*window), QStringLiteral("第 1 / 1 处"));
+    QCOMPARE(Selected(*window), QStringLiteral("dog"));
+    Press(box, "Esc");
+    dog.setPosition(13, QTextCursor::KeepAnchor);  // "dog Cat", a line break and "co"
+    window->editor()->setTextCursor(dog);
+    Press(window->editor(), "Ctrl+F");
+    QCOMPARE(box->text(), QStringLiteral("dog"));
   }
 
   // The count follows the text as it is edited, and a regex that cannot be used says why.
