@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -204,6 +205,10 @@ void FindBar::QueryChanged() {
 
 void FindBar::TextChanged() {
   ++revision_;
+  // A replacement asked for the text as it was: after someone else's edit (typing, another note
+  // opened) it might change what the user never saw, so it is dropped. Steps still run.
+  if (!ownEdit_)
+    std::erase_if(pending_, [](Pending p) { return p == Pending::ReplaceCurrent || p == Pending::ReplaceAll; });
   if (!isHidden()) recount_->start();
 }
 
@@ -325,7 +330,9 @@ void FindBar::ReplaceSelectedMatch() {
   const int index = MatchAtSelection(result_->matches, cursor.selectionStart(), cursor.selectionEnd());
   // Nothing chosen yet: the first press shows which match the next one replaces.
   if (index < 0) return Step(true);
+  ownEdit_ = true;
   cursor.insertText(ReplacementText(*result_, index, replaceBox_->text()));
+  ownEdit_ = false;
   editor_->setTextCursor(cursor);
   // On to the next match in the text as it is now, before anything asked later.
   pending_.push_front(Pending::Next);
@@ -336,7 +343,9 @@ void FindBar::ReplaceEveryMatch() {
   if (RefuseReadOnly()) return;
   if (!result_->error.isEmpty() || result_->matches.empty()) return ShowCount();
   const bool more = result_->capped;
+  ownEdit_ = true;
   const int replaced = ReplaceAllMatches(*editor_->document(), *result_, replaceBox_->text());
+  ownEdit_ = false;
   // The recount that follows shows what is left; the report goes with it.
   report_ =
       more ? QStringLiteral("已替换 %1 处，还有更多").arg(replaced) : QStringLiteral("已替换 %1 处").arg(replaced);

@@ -98,5 +98,6 @@ class FindBar : public QWidget {
   FindQuery resultQuery_;
   std::shared_ptr<const FindResult> result_;
   std::deque<Pending> pending_;
-  QString report_;  // what the last replace all did, shown with the count that follows it
+  bool ownEdit_ = false;  // the text changes by a replacement of the bar's own
+  QString report_;        // what the last replace all did, shown with the count that follows it
 };

@@ -187,6 +187,21 @@ class FindBarTest : public QObject {
     QTRY_COMPARE(Count(*window), QStringLiteral("共 3 处"));
   }
 
+  // A replacement asked for before the count was in is dropped when the text changes meanwhile (here
+  // another note's text arrives): it was asked for a text the user no longer has.
+  void replaceAskedBeforeAnotherEditIsDropped() {
+    auto window = StartWith("cat cat");
+    window->findBar()->OpenForReplace();
+    Child<QLineEdit>(*window, "replaceBox")->setText(QStringLiteral("dog"));
+    Child<QLineEdit>(*window, "findBox")->setText(QStringLiteral("cat"));
+    window->findBar()->ReplaceAll();
+    QVERIFY(!window->findBar()->countCurrent());
+    window->editor()->setPlainText(QStringLiteral("another cat"));
+    // The find from the caret, asked by the typing in the box, still runs.
+    QTRY_COMPARE(Count(*window), QStringLiteral("第 1 / 1 处"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("another cat"));
+  }
+
   // A note that would not survive a save takes no replacement.
   void readOnlyNoteIsNotReplaced() {
     auto window = StartWith("cat cat");
