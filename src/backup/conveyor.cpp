@@ -30,7 +30,7 @@ void Conveyor::Submit(char* buffer, std::size_t size) {
   if (stages_.empty())
     free_.push_back(buffer);
   else
-    queues_[0].push_back(Item{buffer, size});
+    queues_[0].push_back(Item{buffer, size, submitted_++});
   lock.unlock();
   waiter.notify_one();
 }
@@ -91,12 +91,15 @@ void Conveyor::RunStage(std::size_t index) {
     if (queues_[index].empty()) break;
     Item item = queues_[index].front();
     queues_[index].pop_front();
-    bool skip = failed_;
+    bool skip = item.number >= failedFrom_;
     lock.unlock();
     bool ok = skip || stages_[index](item.data, item.size);
     lock.lock();
     bool failedNow = !ok && !failed_;
-    if (!ok) failed_ = true;
+    if (!ok) {
+      failed_ = true;
+      failedFrom_ = std::min(failedFrom_, item.number);
+    }
     std::condition_variable& waiter = HandOn(index, item);
     lock.unlock();
     waiter.notify_one();

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,8 +18,8 @@
 // wake-ups.
 class Conveyor {
  public:
-  // Works on the filled part of a buffer (in place); false stops the conveyor (later buffers pass
-  // every stage untouched).
+  // Works on the filled part of a buffer (in place); false stops the conveyor: that buffer and every
+  // later one pass the remaining stages untouched, while earlier buffers still pass every stage.
   using Stage = std::function<bool(char* data, std::size_t size)>;
 
   explicit Conveyor(std::vector<Stage> stages, std::size_t bufferSize = 1 << 20, int buffers = 6);
@@ -46,6 +47,7 @@ class Conveyor {
   struct Item {
     char* data;
     std::size_t size;
+    std::uint64_t number;  // submission order
   };
   void RunStage(std::size_t index);
   // Puts a buffer that passed stage `index` before the next stage or back on the free list; returns
@@ -64,4 +66,8 @@ class Conveyor {
   std::vector<std::unique_ptr<std::condition_variable>> arrived_;  // arrived_[k]: work or the end for stage k
   bool closed_ = false;
   bool failed_ = false;
+  std::uint64_t submitted_ = 0;
+  // Buffers from this one on pass untouched: a stage failed on it. Those before it still go through
+  // every stage, so what they carry is never lost.
+  std::uint64_t failedFrom_ = UINT64_MAX;
 };

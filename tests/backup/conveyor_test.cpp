@@ -44,7 +44,8 @@ TEST(Conveyor, EveryBufferPassesEveryStageInOrder) {
 }
 
 // A stage that refuses stops the conveyor: the caller is not left waiting for a buffer, no buffer
-// from the refused one on reaches a later stage, and Finish reports the failure.
+// from the refused one on reaches a later stage while every buffer before it does (what they carry
+// is whole), and Finish reports the failure.
 TEST(Conveyor, ARefusingStageStopsTheCallerWithoutHanging) {
   std::atomic<int> calls{0};
   std::vector<int> reachedLater;  // the numbers of the buffers the second stage saw
@@ -60,7 +61,7 @@ TEST(Conveyor, ARefusingStageStopsTheCallerWithoutHanging) {
   EXPECT_FALSE(conveyor.Finish());
   EXPECT_TRUE(conveyor.failed());
   EXPECT_EQ(calls.load(), 3);
-  for (int n : reachedLater) EXPECT_LT(n, 2);
+  EXPECT_EQ(reachedLater, (std::vector<int>{0, 1}));
   EXPECT_EQ(conveyor.Acquire(), nullptr);
 }
 
