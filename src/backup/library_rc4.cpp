@@ -74,7 +74,7 @@ std::unique_ptr<LibraryRc4> LibraryRc4::Create(std::string_view key) {
 
 LibraryRc4::~LibraryRc4() { Crypto()->ctxFree(static_cast<EVP_CIPHER_CTX*>(context_)); }
 
-void LibraryRc4::Apply(unsigned char* data, std::size_t size) {
+void LibraryRc4::Apply(const unsigned char* in, unsigned char* out, std::size_t size) {
   const CryptoFunctions* f = Crypto();
   auto* context = static_cast<EVP_CIPHER_CTX*>(context_);
   // A keyed stream cipher's update only refuses a negative length or a missing cipher, neither of
@@ -82,8 +82,9 @@ void LibraryRc4::Apply(unsigned char* data, std::size_t size) {
   while (size > 0) {
     int piece = static_cast<int>(std::min<std::size_t>(size, INT_MAX / 2));
     int produced = 0;
-    f->update(context, data, &produced, data, piece);
-    data += piece;
+    f->update(context, out, &produced, in, piece);
+    in += piece;
+    out += piece;
     size -= static_cast<std::size_t>(piece);
   }
 }

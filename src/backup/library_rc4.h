@@ -17,8 +17,9 @@ class LibraryRc4 {
   LibraryRc4(const LibraryRc4&) = delete;
   LibraryRc4& operator=(const LibraryRc4&) = delete;
 
-  // XORs the keystream into `data` in place, continuing where the last call stopped.
-  void Apply(unsigned char* data, std::size_t size);
+  // XORs the keystream into the bytes of `in` and puts them at `out` (the same place, or not
+  // overlapping), continuing where the last call stopped.
+  void Apply(const unsigned char* in, unsigned char* out, std::size_t size);
 
  private:
   explicit LibraryRc4(void* context) : context_(context) {}

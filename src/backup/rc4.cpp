@@ -23,15 +23,16 @@ Rc4::Rc4(std::string_view key, Engine engine) {
 
 Rc4::~Rc4() = default;
 
-void Rc4::Apply(char* data, std::size_t size) {
-  unsigned char* out = reinterpret_cast<unsigned char*>(data);
+void Rc4::Apply(const char* in, char* out, std::size_t size) {
+  const auto* from = reinterpret_cast<const unsigned char*>(in);
+  auto* to = reinterpret_cast<unsigned char*>(out);
   if (library_)
-    library_->Apply(out, size);
+    library_->Apply(from, to, size);
   else
-    ApplyOwnLoop(out, size);
+    ApplyOwnLoop(from, to, size);
 }
 
-void Rc4::ApplyOwnLoop(unsigned char* out, std::size_t size) {
+void Rc4::ApplyOwnLoop(const unsigned char* in, unsigned char* out, std::size_t size) {
   std::uint32_t* s = state_;
   std::uint32_t i = i_;
   std::uint32_t j = j_;
@@ -44,7 +45,7 @@ void Rc4::ApplyOwnLoop(unsigned char* out, std::size_t size) {
     std::uint32_t sj = s[j];
     s[i] = sj;
     s[j] = si;
-    out[at] ^= static_cast<unsigned char>(s[(si + sj) & 0xFF]);
+    out[at] = in[at] ^ static_cast<unsigned char>(s[(si + sj) & 0xFF]);
   };
   std::size_t n = 0;
   for (; n + 4 <= size; n += 4) {

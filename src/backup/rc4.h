@@ -25,14 +25,17 @@ class Rc4 {
   Rc4(const Rc4&) = delete;
   Rc4& operator=(const Rc4&) = delete;
 
-  void Apply(char* data, std::size_t size);
+  void Apply(char* data, std::size_t size) { Apply(data, data, size); }
   void Apply(unsigned char* data, std::size_t size) { Apply(reinterpret_cast<char*>(data), size); }
+  // The same from `in` into `out` (the same place, or not overlapping at all): reading a backup
+  // straight from where it lies saves copying it into a buffer first.
+  void Apply(const char* in, char* out, std::size_t size);
 
   // True when the crypto library does the work.
   bool usesLibrary() const { return library_ != nullptr; }
 
  private:
-  void ApplyOwnLoop(unsigned char* out, std::size_t size);
+  void ApplyOwnLoop(const unsigned char* in, unsigned char* out, std::size_t size);
 
   std::unique_ptr<LibraryRc4> library_;
   // Wider cells than bytes: the table lookups avoid partial-register stalls and run faster.

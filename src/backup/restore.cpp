@@ -6,6 +6,7 @@
 #include "backup/restore_folders.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "platform/mapped_file_reader.h"
 #include "platform/staged_file.h"
 
 #include <QDir>
@@ -113,8 +114,7 @@ std::optional<std::string> RestorablePath(std::string_view storedPath) {
 
 namespace {
 
-// Contents up to this size are held until their record is known to be whole; larger ones go to a
-// staged file as they arrive.
+// A settings file to be mapped is held up to this size; a larger one is written as it is.
 constexpr std::size_t kHeldContentLimit = 1 << 20;
 // Files are renamed into place in batches, after one flush of their file systems: an fsync per file
 // would cost a journal commit each.
@@ -251,6 +251,9 @@ class RestoreFileWriter final : public RestoreRecordSink {
     target_ = MapRecordPath(storedPath, options_.paths);
     if (target_ && options_.allow && !options_.allow(*target_)) target_.reset();
     windowsUnplaced_ = !target_ && options_.paths.toFolder.isEmpty() && IsWindowsRecord(storedPath);
+    // A settings file from another machine names its files there; they were moved here. It is held
+    // whole to map those names before it is written.
+    holdContent_ = target_ && target_->dataRootMapped && EndsWith(target_->components.back(), ".ini");
     content_.clear();
     broken_ = false;
     pendingSize_ = 0;
@@ -260,7 +263,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
   void Content(std::string_view bytes) override {
     if (!target_ || broken_) return;
     if (!staged_.isStaged()) {
-      if (content_.size() + bytes.size() <= kHeldContentLimit) {
+      if (holdContent_ && content_.size() + bytes.size() <= kHeldContentLimit) {
         content_.append(bytes);
         return;
       }
@@ -269,6 +272,8 @@ class RestoreFileWriter final : public RestoreRecordSink {
         return;
       }
     }
+    // Straight from the deciphered stream to the file: copying a content aside first costs more
+    // than the rare record that turns out not to be one (its staged file is thrown away).
     if (!staged_.Write(bytes.data(), bytes.size())) broken_ = true;
     pendingSize_ += bytes.size();
   }
@@ -282,9 +287,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
       Drop();
       return;
     }
-    // A settings file from another machine names its files there; they were moved here.
-    if (target_->dataRootMapped && !staged_.isStaged() && EndsWith(target_->components.back(), ".ini"))
-      content_ = MapSettingsPaths(content_, options_.paths.dataRoot);
+    if (holdContent_ && !staged_.isStaged()) content_ = MapSettingsPaths(content_, options_.paths.dataRoot);
     bool ok = !broken_ && (staged_.isStaged() || Stage()) && RememberDevice() && staged_.Close();
     if (!ok) {
       failed_.push_back(target_->Full());
@@ -350,10 +353,12 @@ class RestoreFileWriter final : public RestoreRecordSink {
     if (!folder_) return false;
     const std::string& name = target_->components.back();
     bool ownerOnly = !options_.privateFolder.isEmpty() && IsBelowFolder(target_->Full(), options_.privateFolder);
-    // A replaced file keeps who may read it, but never its set-user-ID or set-group-ID bits.
+    // A replaced file keeps who may read it, but never its set-user-ID or set-group-ID bits. In a
+    // folder this restore made, a file there is one it wrote, with the mode this one gets anyway.
     struct stat existing;
-    bool replacing =
-        Files().FstatAt(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+    bool replacing = !folder_->made() &&
+                     Files().FstatAt(folder_->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISREG(existing.st_mode);
     if (!staged_.OpenIn(folder_->fd(), ownerOnly || replacing ? 0600 : 0666)) return false;
     if (replacing && !ownerOnly) Files().Fchmod(staged_.fd(), existing.st_mode & 0777);
     pendingSize_ += content_.size();
@@ -377,6 +382,7 @@ class RestoreFileWriter final : public RestoreRecordSink {
   std::optional<RestoreTarget> target_;
   std::shared_ptr<OpenFolder> folder_;
   std::string content_;
+  bool holdContent_ = false;
   bool broken_ = false;
   StagedFile staged_;
   std::size_t pendingSize_ = 0;
@@ -392,17 +398,14 @@ class RestoreFileWriter final : public RestoreRecordSink {
   BatchCommitter committer_;  // last: it finishes its batch before the descriptors above close
 };
 
-// Reads in chunks here, deciphers and feeds the reader on threads of their own; `read` fills a buffer
-// and returns how many bytes it gave (0 at the end).
-template <typename ReadFn>
-BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const FeedControl& control, std::uint64_t total,
-                      ReadFn read) {
-  Rc4 cipher(EffectiveBackupKey(key));
-  Conveyor conveyor({[&cipher](char* data, std::size_t size) {
-                       cipher.Apply(data, size);
-                       return true;
-                     },
-                     [&reader](char* data, std::size_t size) {
+// Fills buffers here (`fill` takes a buffer and its size and returns how many bytes it gave, 0 at
+// the end), deciphers them and feeds the reader on threads of their own. `decipher` turns a filled
+// buffer into plain bytes on the deciphering thread and returns false when its bytes are not to be
+// trusted, which ends the stream there.
+template <typename FillFn, typename DecipherFn>
+BackupFeed FeedStream(BackupRecordReader& reader, const FeedControl& control, std::uint64_t total, FillFn fill,
+                      DecipherFn decipher) {
+  Conveyor conveyor({decipher, [&reader](char* data, std::size_t size) {
                        reader.Feed(std::string_view(data, size));
                        return true;
                      }});
@@ -414,7 +417,7 @@ BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const Fe
       feed.cancelled = true;
       break;
     }
-    std::size_t got = read(buffer, conveyor.bufferSize());
+    std::size_t got = fill(buffer, conveyor.bufferSize());
     if (got == 0) {
       conveyor.Release(buffer);
       break;
@@ -423,8 +426,41 @@ BackupFeed FeedStream(std::string_view key, BackupRecordReader& reader, const Fe
     feed.bytesRead += got;
     if (control.onRead) control.onRead(feed.bytesRead, total);
   }
-  conveyor.Finish();
+  feed.unreadable = !conveyor.Finish();
   reader.Finish();
+  return feed;
+}
+
+// Reads the backup into the buffers and deciphers them there.
+template <typename ReadFn>
+BackupFeed FeedRead(std::string_view key, BackupRecordReader& reader, const FeedControl& control, std::uint64_t total,
+                    ReadFn read) {
+  Rc4 cipher(EffectiveBackupKey(key));
+  return FeedStream(reader, control, total, read, [&cipher](char* data, std::size_t size) {
+    cipher.Apply(data, size);
+    return true;
+  });
+}
+
+// Deciphers the backup from where it lies in memory straight into the buffers.
+BackupFeed FeedMapped(std::string_view key, BackupRecordReader& reader, const FeedControl& control,
+                      MappedFileReader& file) {
+  Rc4 cipher(EffectiveBackupKey(key));
+  std::uint64_t left = file.size();
+  BackupFeed feed = FeedStream(
+      reader, control, file.size(),
+      [&left](char*, std::size_t size) {
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+        left -= take;
+        return take;
+      },
+      [&cipher, &file](char* data, std::size_t size) {
+        return file.Take(size, [&cipher, &data](const char* bytes, std::size_t piece) {
+          cipher.Apply(bytes, data, piece);
+          data += piece;
+        });
+      });
+  feed.unreadable = feed.unreadable || file.error() != 0;
   return feed;
 }
 
@@ -457,7 +493,7 @@ RestoreReport Restore(const RestoreOptions& options,
 
 BackupFeed FeedBackupImage(std::string_view image, std::string_view key, BackupRecordReader& reader,
                            const FeedControl& control) {
-  return FeedStream(key, reader, control, image.size(), [&image](char* into, std::size_t size) {
+  return FeedRead(key, reader, control, image.size(), [&image](char* into, std::size_t size) {
     std::size_t take = std::min(size, image.size());
     if (take > 0) std::memcpy(into, image.data(), take);
     image.remove_prefix(take);
@@ -467,13 +503,16 @@ BackupFeed FeedBackupImage(std::string_view image, std::string_view key, BackupR
 
 BackupFeed FeedBackupFile(const QString& path, std::string_view key, BackupRecordReader& reader,
                           const FeedControl& control) {
+  const std::string name = QFile::encodeName(path).toStdString();
+  MappedFileReader mapped;
+  if (mapped.Open(name)) return FeedMapped(key, reader, control, mapped);
   BackupFeed unreadable;
   unreadable.unreadable = true;
   FileReader file;
-  if (!file.Open(QFile::encodeName(path).toStdString())) return unreadable;
-  BackupFeed feed = FeedStream(key, reader, control, file.size(),
-                               [&file](char* into, std::size_t size) { return file.Read(into, size); });
-  feed.unreadable = file.error() != 0;
+  if (!file.Open(name)) return unreadable;
+  BackupFeed feed = FeedRead(key, reader, control, file.size(),
+                             [&file](char* into, std::size_t size) { return file.Read(into, size); });
+  feed.unreadable = feed.unreadable || file.error() != 0;
   return feed;
 }
 

@@ -32,11 +32,13 @@ std::shared_ptr<OpenFolder> RestoreFolders::Open(const RestoreTarget& target, co
     if (before) before(path);
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = Files().OpenAt(folder->fd(), name.c_str(), flags);
+    bool made = false;
     if (fd < 0 && errno == ENOENT && Files().MkdirAt(folder->fd(), name.c_str(), 0777) == 0) {
       made_.emplace_back(folder, name);
+      made = true;
       fd = Files().OpenAt(folder->fd(), name.c_str(), flags);
     }
-    folder = fd < 0 ? nullptr : std::make_shared<OpenFolder>(fd);
+    folder = fd < 0 ? nullptr : std::make_shared<OpenFolder>(fd, made);
     path += '/';
   }
   if (folder) cache_[key] = folder;

@@ -13,14 +13,17 @@
 // An open folder descriptor, closed when the last holder lets go.
 class OpenFolder {
  public:
-  explicit OpenFolder(int fd) : fd_(fd) {}
+  explicit OpenFolder(int fd, bool made = false) : fd_(fd), made_(made) {}
   ~OpenFolder();
   OpenFolder(const OpenFolder&) = delete;
   OpenFolder& operator=(const OpenFolder&) = delete;
   int fd() const { return fd_; }
+  // Made by this restore: every file in it is one the restore wrote.
+  bool made() const { return made_; }
 
  private:
   int fd_;
+  bool made_;
 };
 
 // The folders restored files go into. A target's anchor is opened as it is (the user's own folder or

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 int FileSystem::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
@@ -45,6 +46,11 @@ int FileSystem::RenameNoReplace(const char* from, const char* to) {
 #endif
 }
 
+void* FileSystem::Mmap(void* at, std::size_t size, int protection, int flags, int fd, off_t offset) {
+  return ::mmap(at, size, protection, flags, fd, offset);
+}
+int FileSystem::Munmap(void* at, std::size_t size) { return ::munmap(at, size); }
+
 int FileSystem::SyncFileSystem(int fd) {
 #ifdef __linux__
   return ::syncfs(fd);
@@ -70,6 +76,16 @@ void FileSystem::AdviseSequential(int fd) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #else
   (void)fd;
+#endif
+}
+
+void FileSystem::AdviseWillNeed(int fd, off_t offset, off_t size) {
+#ifdef POSIX_FADV_WILLNEED
+  ::posix_fadvise(fd, offset, size, POSIX_FADV_WILLNEED);
+#else
+  (void)fd;
+  (void)offset;
+  (void)size;
 #endif
 }
 

@@ -10,7 +10,7 @@
 // without a real full disk.
 //
 // Contract: every method behaves exactly like the POSIX call of the same name: the same arguments,
-// the same return value, and on failure -1 (nullptr for OpenDir) with errno set. Callers handle
+// the same return value, and on failure -1 (nullptr for OpenDir, MAP_FAILED for Mmap) with errno set. Callers handle
 // EINTR and short writes themselves, as they must with the real calls. Paths are in the file
 // system's own encoding (QFile::encodeName).
 //
@@ -48,6 +48,11 @@ class FileSystem {
   // one step the call fails with ENOSYS and the caller finds another way.
   virtual int RenameNoReplace(const char* from, const char* to);
 
+  // Mapping a file's bytes into memory to read them where they lie (no copy into a buffer), and
+  // letting go of the mapping.
+  virtual void* Mmap(void* at, std::size_t size, int protection, int flags, int fd, off_t offset);
+  virtual int Munmap(void* at, std::size_t size);
+
   // Flushes every pending write of the file system holding `fd` (one journal commit for many files).
   // Where a system cannot flush one file system, everything is flushed.
   virtual int SyncFileSystem(int fd);
@@ -55,6 +60,8 @@ class FileSystem {
   // offset+size) of `fd` to disk without waiting; the file is about to be read from start to end.
   virtual void StartWriteBack(int fd, off_t offset, off_t size);
   virtual void AdviseSequential(int fd);
+  // Hint: bytes [offset, offset+size) of `fd` will be read soon; reading them from disk starts now.
+  virtual void AdviseWillNeed(int fd, off_t offset, off_t size);
 };
 
 // The file system every caller uses: the real one unless a test put another in place.

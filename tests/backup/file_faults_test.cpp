@@ -2,7 +2,9 @@
 // interrupted every time they are first tried, file systems that place a new name in other ways.
 #include "backup/backup_report.h"
 #include "backup/backup_writer.h"
+#include "backup/rc4.h"
 #include "backup/restore.h"
+#include "backup_test_support.h"
 #include "platform/special_folders.h"
 #include "settings/folders.h"
 #include "support/failing_file_system.h"
@@ -115,6 +117,8 @@ TEST_F(FileFaults, RestoreWithEveryReadAndWriteInterruptedIsByteExact) {
   RestoreReport report;
   {
     FailingFileSystem files;
+    // As on a file system that cannot map a file: the backup is read.
+    files.Fail({FileCall::Mmap, ENODEV});
     files.InterruptEach(FileCall::Read);
     files.InterruptEach(FileCall::Write);
     files.LimitWrites(64 << 10);
@@ -222,6 +226,35 @@ TEST_F(FileFaults, RestoreWithoutADescriptorForTheFlushFailsThatFileOnly) {
     EXPECT_EQ(ReadFileForTest(tree_.filePath(name)), bytes) << name.toStdString();
   }
   EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
+}
+
+// A backup read where it lies, whose later part cannot be mapped (a disk that fails half-way): the
+// records before the failure are written, the one it cut and those after it are not, and the
+// restore says the backup could not be read.
+TEST_F(FileFaults, RestoreWhoseBackupFailsHalfWayWritesTheWholeRecordsBeforeIt) {
+  QTemporaryDir elsewhere;
+  const QString backupFile = elsewhere.filePath(kBackupName);
+  auto path = [this](const char* name) { return Native(tree_.filePath(name)); };
+  // The first part mapped holds 8 MB: "a.txt", "b.bin" and the start of "c.bin".
+  const std::string plain = Record(path("a.txt"), "restored a") + Record(path("b.bin"), std::string(6 << 20, 'b')) +
+                            Record(path("c.bin"), std::string(4 << 20, 'c')) + Record(path("d.txt"), "restored d");
+  WriteFileForTest(backupFile, QByteArray::fromStdString(Rc4Transform(plain, kBackupKey)));
+  ChangeTree();
+  RestoreReport report;
+  {
+    FailingFileSystem files;
+    files.Fail({FileCall::Mmap, EIO, {}, -1, /*skip=*/1});
+    report = RestoreBackupFile(backupFile);
+    EXPECT_EQ(files.failures(FileCall::Mmap), 1);
+  }
+  EXPECT_TRUE(report.unreadable);
+  EXPECT_FALSE(report.truncated);  // the file is whole; reading it failed
+  EXPECT_EQ(report.written, 2u);
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("a.txt")), "restored a");
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("b.bin")), QByteArray(6 << 20, 'b'));
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("c.bin")), "changed");
+  EXPECT_EQ(ReadFileForTest(tree_.filePath("d.txt")), "changed");
+  EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.bin", "b.txt", "c.bin", "d.txt"}));  // no temporaries
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/mman.h>
 
 FailingFileSystem::FailingFileSystem() : previous_(ReplaceFileSystem(this)) {}
 
@@ -188,6 +189,11 @@ int FailingFileSystem::UnlinkAt(int folderFd, const char* path, int flags) {
 int FailingFileSystem::RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
   if (ShouldFail(FileCall::RenameAt, PathAt(toFolderFd, to))) return -1;
   return FileSystem::RenameAt(fromFolderFd, from, toFolderFd, to);
+}
+
+void* FailingFileSystem::Mmap(void* at, std::size_t size, int protection, int flags, int fd, off_t offset) {
+  if (ShouldFail(FileCall::Mmap, PathOf(fd))) return MAP_FAILED;
+  return FileSystem::Mmap(at, size, protection, flags, fd, offset);
 }
 
 int FailingFileSystem::SyncFileSystem(int fd) {

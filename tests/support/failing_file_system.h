@@ -19,6 +19,7 @@
 //   files.Fail({FileCall::Write, EINTR, {}, /*times=*/1});          // the next write is interrupted once
 //   files.LimitWrites(3);                                           // each write takes at most 3 bytes
 //   files.InterruptEach(FileCall::Read);                            // every read is interrupted once
+//   files.Fail({FileCall::Mmap, ENODEV});                           // files are read, never mapped
 //
 // Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with
 // (a duplicate keeps the path of its original); calls relative to an open folder (OpenAt, ...)
@@ -45,7 +46,8 @@ enum class FileCall {
   Link,
   Dup,
   FstatAt,
-  RenameNoReplace
+  RenameNoReplace,
+  Mmap
 };
 
 struct FileFault {
@@ -91,6 +93,7 @@ class FailingFileSystem : public FileSystem {
   int MkdirAt(int folderFd, const char* path, mode_t mode) override;
   int UnlinkAt(int folderFd, const char* path, int flags) override;
   int RenameAt(int fromFolderFd, const char* from, int toFolderFd, const char* to) override;
+  void* Mmap(void* at, std::size_t size, int protection, int flags, int fd, off_t offset) override;
   int SyncFileSystem(int fd) override;
   int Lstat(const char* path, struct stat* info) override;
   int Link(const char* from, const char* to) override;
