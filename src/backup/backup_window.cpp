@@ -42,7 +42,7 @@ BackupWindow* OpenBackupWindow(QWidget* owner, const std::function<void(QWidget*
   });
 }
 
-BackupProgressWatcher* StartDataBackup(QWidget* owner) {
+ProgressRunner* StartDataBackup(QWidget* owner) {
   return RunBackupWithProgress(owner, [](const BackupStreamControl& control) {
     EnsureFolder(BackupFolder());
     EnsureFolder(DesktopFolder());
@@ -50,7 +50,7 @@ BackupProgressWatcher* StartDataBackup(QWidget* owner) {
   });
 }
 
-BackupProgressWatcher* StartFolderBackup(QWidget* owner, const QString& path) {
+ProgressRunner* StartFolderBackup(QWidget* owner, const QString& path) {
   return RunBackupWithProgress(owner, [path](const BackupStreamControl& control) {
     EnsureFolder(DesktopFolder());
     return MakeFolderBackup(

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class BackupProgressWatcher;
+class ProgressRunner;
 class QPlainTextEdit;
 
 // "备份窗口": a small window beside the main window with one text box that explains what to do.
@@ -35,6 +35,6 @@ BackupWindow* OpenBackupWindow(QWidget* owner, const std::function<void(QWidget*
 
 // "备份数据": the data backup, made in the background (into the backup folder and onto the desktop),
 // its progress and outcome shown over `owner`.
-BackupProgressWatcher* StartDataBackup(QWidget* owner);
+ProgressRunner* StartDataBackup(QWidget* owner);
 // The folder backup of one dropped path, made in the background, shown the same way.
-BackupProgressWatcher* StartFolderBackup(QWidget* owner, const QString& path);
+ProgressRunner* StartFolderBackup(QWidget* owner, const QString& path);

@@ -2,12 +2,13 @@
 
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
-#include "backup/progress_task.h"
+#include "backup/progress_runner.h"
 #include "backup/restore_confirmation.h"
 #include "backup/restore_plan.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QStringList>
 #include <memory>
 
@@ -15,6 +16,26 @@ namespace {
 
 constexpr std::size_t kNamedFailures = 10;
 constexpr int kWarningStyle = 0x30;
+
+QString Megabytes(std::uint64_t bytes) { return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1); }
+
+// The dialog of reading or restoring a backup: bytes read on the bar, and under `label` the
+// megabytes and the files written so far.
+ProgressLook RestoreLook(const QString& label) {
+  ProgressLook look;
+  look.title = QStringLiteral("恢复数据");
+  look.objectName = QStringLiteral("restoreProgress");
+  look.firstText = label;
+  look.maximum = 1000;
+  look.update = [label](QProgressDialog& dialog, const WorkProgress& progress) {
+    std::uint64_t done = progress.bytesDone, total = progress.bytesTotal;
+    dialog.setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+    dialog.setLabelText(QStringLiteral("%1\n%2 / %3 MB，%4 个文件")
+                            .arg(label, Megabytes(done), Megabytes(total))
+                            .arg(progress.filesDone.load()));
+  };
+  return look;
+}
 
 void Tell(const QString& text, QWidget* owner, bool warning) {
   ReminderBox(text, warning ? kWarningStyle : 0, QStringLiteral("提示"), owner, warning ? 0 : 2500);
@@ -26,9 +47,9 @@ void RestoreAgreed(const QString& path, const RestoreOptions& options, QWidget* 
   // The open note must not be written over what the restore brings back.
   StopSavingNotes();
   auto report = std::make_shared<RestoreReport>();
-  ProgressTask::Start(
-      owner, QStringLiteral("正在恢复 %1").arg(path),
-      [path, options, report](TaskProgress& progress) {
+  ProgressRunner::Run(
+      owner, RestoreLook(QStringLiteral("正在恢复 %1").arg(path)),
+      [path, options, report](WorkProgress& progress) {
         RestoreOptions withProgress = options;
         withProgress.cancel = &progress.cancel;
         withProgress.progress = [&progress](const RestoreProgress& now) {
@@ -115,9 +136,9 @@ void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner,
                           std::function<void(bool written)> finished) {
   if (!finished) finished = [](bool) {};
   auto survey = std::make_shared<BackupSurvey>();
-  ProgressTask::Start(
-      owner, QStringLiteral("正在读取 %1").arg(path),
-      [path, survey](TaskProgress& progress) {
+  ProgressRunner::Run(
+      owner, RestoreLook(QStringLiteral("正在读取 %1").arg(path)),
+      [path, survey](WorkProgress& progress) {
         FeedControl control;
         control.cancel = &progress.cancel;
         control.onRead = [&progress](std::uint64_t read, std::uint64_t total) {

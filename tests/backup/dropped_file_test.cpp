@@ -5,7 +5,7 @@
 #include "shell/restart.h"
 #include "backup/backup_writer.h"
 #include "backup/dropped_file.h"
-#include "backup/progress_task.h"
+#include "backup/progress_runner.h"
 #include "backup/rc4.h"
 #include "backup/restore_confirmation.h"
 #include "text/codecs.h"
@@ -50,7 +50,7 @@ class DroppedFile : public ::testing::Test {
   // Drops a file and waits until its restore, if any, has ended.
   void HandleAndWait(const QString& path, QWidget* owner = nullptr) {
     EXPECT_TRUE(HandleDroppedBackup(path, owner)) << path.toStdString();
-    ProgressTask::WaitForAllForTesting();
+    ProgressRunner::WaitForAllForTesting();
   }
 
   QString Drop(const QString& name, const QByteArray& bytes) {
@@ -75,7 +75,7 @@ TEST_F(DroppedFile, NamesThatDifferOnlyInCaseDoNothing) {
   ASSERT_TRUE(QFile::remove(tree.filePath("a.txt")));
   for (const char* name : {"data.YBF", "data.Ybfs", "data.ybf.txt", "noextension", "color.ini", "photo.png"})
     EXPECT_FALSE(HandleDroppedBackup(Drop(name, image), nullptr)) << name;
-  ProgressTask::WaitForAllForTesting();
+  ProgressRunner::WaitForAllForTesting();
   EXPECT_FALSE(QFileInfo::exists(tree.filePath("a.txt")));
   EXPECT_TRUE(confirmations_.empty());
   EXPECT_EQ(restarts_, 0);
@@ -167,7 +167,7 @@ TEST_F(DroppedFile, DataBackupRestoresThenRestartsAndTheRestOfTheDropIsIgnored) 
   EXPECT_TRUE(HandleDroppedBackup(backup, nullptr));
   EXPECT_TRUE(DroppedDataRestorePending());
   EXPECT_TRUE(HandleDroppedBackup(later, nullptr));  // taken, and ignored
-  ProgressTask::WaitForAllForTesting();
+  ProgressRunner::WaitForAllForTesting();
 
   EXPECT_TRUE(plans_.at(0).needConsent.empty());
   EXPECT_EQ(ReadFileForTest(SettingsFilePath()), "[morvek]\r\n背景显示=真\r\n");

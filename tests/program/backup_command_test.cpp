@@ -7,7 +7,7 @@
 #include "backup/backup_window.h"
 #include "backup/backup_writer.h"
 #include "backup/dropped_file.h"
-#include "backup/progress_task.h"
+#include "backup/progress_runner.h"
 #include "backup/rc4.h"
 #include "backup/restore_confirmation.h"
 #include "backup/backup_test_support.h"
@@ -365,7 +365,7 @@ TEST_F(BackupMenu, FolderBackupDroppedOnTheEditorIsRestored) {
     return RestoreDecision{true, true, {}};
   });
   DropOnEditor({backup});
-  ProgressTask::WaitForAllForTesting();
+  ProgressRunner::WaitForAllForTesting();
   SetRestoreConfirmationHandlerForTesting({});
   EXPECT_EQ(ReadFileForTest(tree.filePath("a.txt")), "x");
   EXPECT_EQ(messages_, std::vector<QString>{"数据恢复成功\n写入 1 个文件，跳过 0 个记录。"});
@@ -392,7 +392,7 @@ TEST_F(BackupMenu, DroppedFilesGoToTheLookOrToRestore) {
     return RestoreDecision{true, true, {}};
   });
   DropOnEditor({picture, colours, backup, later});
-  ProgressTask::WaitForAllForTesting();
+  ProgressRunner::WaitForAllForTesting();
   SetRestoreConfirmationHandlerForTesting({});
   EXPECT_TRUE(QFileInfo::exists(ProgramDataFolder() + "背景图.bmp"));
   EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
@@ -433,7 +433,7 @@ TEST_F(BackupMenu, ABackupCancelledFromItsProgressDialogLeavesNoFile) {
   qputenv("KAVELIN_TIME_URL", slowTime.BaseUrl().c_str());
   WriteFileForTest(SettingsFilePath(), "[morvek]\r\n");
 
-  QPointer<BackupProgressWatcher> watcher = StartDataBackup(window_.get());
+  QPointer<ProgressRunner> watcher = StartDataBackup(window_.get());
   bool shown = ProcessEventsUntil([&] { return watcher && watcher->dialog() && watcher->dialog()->isVisible(); });
   if (!shown) answer.set_value();
   ASSERT_TRUE(shown);
