@@ -9,6 +9,7 @@
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
+#include "shell/tool_window.h"
 #include "text/codecs.h"
 #include "notes/document_filler.h"
 #include "notes/editor_status.h"
@@ -19,6 +20,8 @@
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/note_files.h"
+#include "notes/note_history.h"
+#include "notes/note_history_window.h"
 #include "notes/recovery_copy.h"
 #include "notes/plain_header_view.h"
 #include "notes/translation_window.h"
@@ -353,6 +356,7 @@ void MainWindow::ConnectOwnItems() {
                   QStringLiteral("提示"), this, 0);
   });
   connect(Item(items::kNotesFolder), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
+  connect(Item(items::kNoteHistory), &QAction::triggered, this, &MainWindow::OpenNoteHistory);
 
   connect(Item(items::kClearAllData), &QAction::triggered, this, [this] { ClearAllData(this); });
   ConnectNoteKeys();
@@ -803,10 +807,54 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   DockSideWindows();
 }
 
+void MainWindow::OpenNoteHistory() {
+  if (historyWindow_) historyWindow_->close();
+  const QString path = notes_->currentPath();
+  const QString folder = noteMode() == NoteMode::Local ? HistoryFolderOfNotePath(path) : QString();
+  if (folder.isEmpty()) {
+    statusParts_[0]->setText(QStringLiteral("只有本地笔记目录里的笔记有历史版本"));
+    return;
+  }
+  // A save still running in the background may be about to keep a version.
+  autosave_->Settle();
+  auto* window = new NoteHistoryWindow(NoteTitleOfPath(path), ListNoteVersions(folder), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &NoteHistoryWindow::versionChosen, this, [this, path](const QString& text) {
+    // The editor went to another note while the window was open: that note must not take the text.
+    if (noteMode() != NoteMode::Local || notes_->currentPath() != path) {
+      statusParts_[0]->setText(QStringLiteral("编辑框已换了笔记，历史版本未恢复"));
+      return;
+    }
+    SetEditorText(text);
+  });
+  historyWindow_ = window;
+  BringToFront(window);
+}
+
+NoteHistoryWindow* MainWindow::noteHistoryWindow() const { return historyWindow_; }
+
+void MainWindow::ReloadNoteChangedBehind() {
+  // An edit of its own is not dropped here: the next save asks what to do with the other change.
+  if (noteMode() != NoteMode::Local || NoteLoading() || editor_->document()->isModified()) return;
+  autosave_->Settle();
+  if (!notes_->ChangedBehind()) return;
+  const int caret = editor_->textCursor().position();
+  notes_->OpenCurrentNote();
+  if (NoteLoading()) return;
+  QTextCursor cursor = editor_->textCursor();
+  cursor.setPosition(std::min(caret, editor_->document()->characterCount() - 1));
+  editor_->setTextCursor(cursor);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  // Leaving the window is a natural moment to keep what was typed.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) autosave_->SaveNow();
+  if (event->type() != QEvent::ActivationChange) return;
+  // Leaving the window is a natural moment to keep what was typed; coming back, to take what another
+  // program (the notes command, an editor) wrote to the open note meanwhile.
+  if (isActiveWindow())
+    ReloadNoteChangedBehind();
+  else
+    autosave_->SaveNow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QKeyCombination>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ class GlobalHotkey;
 class LocalNotes;
 class MainWindowNoteView;
 class NoteAutosave;
+class NoteHistoryWindow;
 class TranslationWindow;
 
 // The live note mode: the tick of "云端模式" ("本地模式" otherwise).
@@ -149,6 +151,14 @@ class MainWindow : public QMainWindow {
   // unattended.
   bool RunClosingSteps(ClosingMode mode = ClosingMode::Interactive);
 
+  // "历史版本": the kept versions of the open local note in a window of their own; the chosen one
+  // replaces the editor's text as one undoable edit.
+  void OpenNoteHistory();
+  NoteHistoryWindow* noteHistoryWindow() const;
+  // The open local note was written by another program since it was read: read it again when the
+  // editor holds no edit of its own (with one, the next save asks). Run when the window is activated.
+  void ReloadNoteChangedBehind();
+
   // The background save of the open local note.
   NoteAutosave* autosave() const { return autosave_.get(); }
 
@@ -218,6 +228,7 @@ class MainWindow : public QMainWindow {
   QString shownText_[2];
   QWidget* backgroundWindow_ = nullptr;
   TranslationWindow* translationWindow_ = nullptr;
+  QPointer<NoteHistoryWindow> historyWindow_;
   MenuTree menuTree_;
   std::unique_ptr<MainWindowNoteView> noteView_;
   std::unique_ptr<LocalNotes> notes_;

@@ -72,6 +72,7 @@ inline constexpr char kNewNote[] = "newNote";                  // "新建文件"
 inline constexpr char kOpenFile[] = "openFile";
 inline constexpr char kDeleteNote[] = "deleteNote";  // "删除文件"
 inline constexpr char kNotesFolder[] = "notesFolder";
+inline constexpr char kNoteHistory[] = "noteHistory";  // "历史版本"
 
 // "云音乐"
 inline constexpr char kRandomSong[] = "randomSong";

@@ -85,6 +85,7 @@ const Row kRows[] = {
     {I, kOpenFile, kLocalList, QT_TRANSLATE_NOOP("Menus", "打开文件"), "Ctrl+O"},
     {I, kDeleteNote, kLocalList, QT_TRANSLATE_NOOP("Menus", "删除文件")},
     {I, kNotesFolder, kLocalList, QT_TRANSLATE_NOOP("Menus", "笔记目录")},
+    {I, kNoteHistory, kLocalList, QT_TRANSLATE_NOOP("Menus", "历史版本")},
 
     {M, kMusic, nullptr, QT_TRANSLATE_NOOP("Menus", "云音乐")},
     {I, kRandomSong, kMusic, QT_TRANSLATE_NOOP("Menus", "随机音乐")},

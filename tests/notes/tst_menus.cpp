@@ -87,6 +87,7 @@ const char* const kDesignedMenus = R"(主题
     打开文件  Ctrl+O
     删除文件
     笔记目录
+    历史版本
 云音乐
   随机音乐
   快进20秒
