@@ -5,6 +5,9 @@
 #include "http/curl_exchange.h"
 #include "text/codecs.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr size_t kLongestStretch = 64 * 1024;
@@ -39,6 +42,19 @@ size_t SafeCut(std::string_view bytes, size_t scanned, bool gbk) {
 
 bool IsGbkName(std::string_view charset) { return charset.empty() || charset == "gbk" || charset == "gb2312"; }
 
+// How many bytes at the front are ASCII, eight at a time: most answers are mostly ASCII.
+size_t AsciiPrefix(std::string_view bytes) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool ToolAnswerText::Emit(std::string_view gbk) {
@@ -54,7 +70,36 @@ bool ToolAnswerText::Emit(std::string_view gbk) {
 bool ToolAnswerText::Convert(std::string_view bytes) {
   if (bytes.empty()) return true;
   if (charset_.empty()) return Emit(bytes);
+  if (utf8_ && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    // Inside the text U+FEFF is a character, which the converter would drop as a byte order mark
+    // in front: a control byte goes first and is taken off again.
+    const RuntimeBytes gbk = ConvertCharset("\x01" + std::string(bytes), charset_, "GBK");
+    return Emit(std::string_view(gbk).substr(1));
+  }
   return Emit(ConvertCharset(bytes, charset_, "GBK"));
+}
+
+// ASCII reads the same in GBK, in UTF-8 and in the UTF-8 made of it, so it is passed on as it is.
+bool ToolAnswerText::EmitAscii(std::string_view ascii) {
+  const size_t zero = ascii.find('\0');
+  if (zero != std::string_view::npos) {
+    ascii = ascii.substr(0, zero);
+    ended_ = true;
+  }
+  if (!ascii.empty() && !output_(ascii)) failed_ = true;
+  return !failed_;
+}
+
+// In GBK and UTF-8 a character begins at every ASCII byte that follows another ASCII byte (or the
+// start of the text), so the ASCII run in front of the pending bytes is text of its own.
+bool ToolAnswerText::EmitAsciiFront() {
+  if (!charset_.empty() && !utf8_) return true;
+  const size_t ascii = AsciiPrefix(pending_);
+  if (ascii == 0) return true;
+  const bool ok = EmitAscii(std::string_view(pending_).substr(0, ascii));
+  pending_.erase(0, ascii);
+  scanned_ = scanned_ > ascii ? scanned_ - ascii : 0;
+  return ok;
 }
 
 // The charset is read from the text's first 1024 bytes (up to a zero byte); until they are there the
@@ -66,9 +111,8 @@ bool ToolAnswerText::DecideCharset(bool atEnd) {
   RuntimeText charset = http_detail::DeclaredCharset(text);
   if (IsGbkName(charset) || ConvertCharset("a", charset, "GBK").empty()) return true;  // GBK, or unknown
   charset_ = charset;
-  const bool utf8 =
-      http_detail::EqualsIgnoringCase(charset, "utf-8") || http_detail::EqualsIgnoringCase(charset, "utf8");
-  if (utf8 && pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) pending_.erase(0, 3);  // no part of the text
+  utf8_ = http_detail::EqualsIgnoringCase(charset, "utf-8") || http_detail::EqualsIgnoringCase(charset, "utf8");
+  if (utf8_ && pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) pending_.erase(0, 3);  // no part of the text
   return true;
 }
 
@@ -77,6 +121,8 @@ bool ToolAnswerText::Add(std::string_view piece) {
   if (ended_) return true;
   pending_.append(piece);
   if (!decided_ && !DecideCharset(false)) return true;
+  if (!EmitAsciiFront()) return false;
+  if (ended_) return true;
   const size_t cut = SafeCut(pending_, scanned_, charset_.empty());
   const bool ok = Convert(std::string_view(pending_).substr(0, cut));
   pending_.erase(0, cut);

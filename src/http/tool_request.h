@@ -37,7 +37,8 @@ HttpApiResult SendToolRequest(const RuntimeText& url, int method, const RuntimeT
 // the converter knows, which is then decoded (as HttpRequestApi does for the whole body). Pieces are
 // converted only up to a byte below 0x40, which no multi-byte character of GBK, UTF-8 and the like
 // holds, so the result is the text of the whole body; a stretch of 64 KiB without such a byte is
-// converted as it is.
+// converted as it is. ASCII in front of the pending bytes of a GBK or UTF-8 text needs no conversion
+// and is passed on at once.
 class ToolAnswerText {
  public:
   using Output = std::function<bool(std::string_view utf8)>;
@@ -50,12 +51,15 @@ class ToolAnswerText {
   bool DecideCharset(bool atEnd);
   bool Convert(std::string_view bytes);
   bool Emit(std::string_view gbk);
+  bool EmitAscii(std::string_view ascii);
+  bool EmitAsciiFront();
 
   Output output_;
   std::string pending_;   // bytes not converted yet
   size_t scanned_ = 0;    // pending_ holds no byte below 0x40 before this
   bool decided_ = false;  // the charset is known
   RuntimeText charset_;   // empty: GBK
+  bool utf8_ = false;     // charset_ names UTF-8
   bool ended_ = false;    // the text reached its zero byte
   bool failed_ = false;
 };

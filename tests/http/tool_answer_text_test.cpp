@@ -25,6 +25,10 @@ std::vector<BodyCase> Bodies() {
   for (int i = 0; i < 40000; ++i) longGbk += "\xB0\x41";
   std::string longUtf8 = utf8Head;
   for (int i = 0; i < 30000; ++i) longUtf8 += "\xE4\xB8\xAD";
+  // Long ASCII runs between characters that need converting, at every offset of the pieces.
+  const std::string letters(70001, 'k');
+  const std::string mixedGbk = letters + gbk + letters + "\xD6" + letters + gbk;
+  const std::string mixedUtf8 = utf8Head + letters + "\xE4\xB8\xAD" + letters + "\xF0\x9F\x98\x80" + letters;
   return {
       {"gbk without a charset", "<p>" + gbk + "</p>\n" + gbk + gbk},
       {"utf-8 page", utf8Head + "<p>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 and \xE2\x82\xAC</p>"},
@@ -37,6 +41,11 @@ std::vector<BodyCase> Bodies() {
       {"invalid bytes", std::string("a\xFF\x80\xD6") + "<" + "\xD6"},
       {"long gbk stretch", longGbk},
       {"long utf-8 stretch", longUtf8},
+      {"long ascii runs in gbk", mixedGbk},
+      {"long ascii runs in utf-8", mixedUtf8},
+      {"zero byte in a long ascii run", letters + gbk + letters + std::string(1, '\0') + gbk},
+      // U+FEFF inside the text is a character, not a byte order mark.
+      {"utf-8 U+FEFF after ascii", utf8Head + std::string(1100, ' ') + "a\xEF\xBB\xBF<\xEF\xBB\xBF\xE4\xB8\xAD"},
       {"empty", ""},
   };
 }
