@@ -206,9 +206,14 @@ void LocalNotes::NewNote() {
 void LocalNotes::OpenExternalFile() {
   const std::optional<QString> path = view_.AskFileToOpen();
   if (!path || path->isEmpty()) return;
-  if (!SaveSnapshot()) return;
-  currentPath_ = *path;
+  OpenFile(*path);
+}
+
+bool LocalNotes::OpenFile(const QString& path) {
+  if (!SaveSnapshot()) return false;
+  currentPath_ = path;
   OpenCurrentNote();
+  return true;
 }
 
 QString LocalNotes::DeleteCurrentNote() {

@@ -120,6 +120,9 @@ class LocalNotes {
   void NewNote();
   // "打开文件": saves, then opens any file in place (it does not join the list).
   void OpenExternalFile();
+  // Opens `path` as "打开文件" does once the file is chosen; false (nothing opened) when the save of
+  // the open note stopped it.
+  bool OpenFile(const QString& path);
 
   // For a save made elsewhere (in the background): what turns the editor's text into the note's
   // bytes, safe to call on another thread, and whether the note on disk is still the one opened.

@@ -501,6 +501,19 @@ void MainWindow::ListLocalNotes() {
   EnterLocalMode();
 }
 
+bool MainWindow::OpenNoteFile(const QString& path) {
+  if (noteMode() == NoteMode::Cloud) {
+    Item(items::kLocalMode)->trigger();
+    if (noteMode() == NoteMode::Cloud) return false;
+  }
+  filling_ = true;
+  const bool opened = notes_->OpenFile(path);
+  if (opened) noteList_->clearSelection();  // the file opened is not one of the listed notes
+  HighlightCurrentNoteRow();
+  filling_ = false;
+  return opened;
+}
+
 void MainWindow::EnterLocalMode() {
   shownCloudNoteId_.reset();
   SetModeTicks(NoteMode::Local);

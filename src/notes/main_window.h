@@ -136,6 +136,9 @@ class MainWindow : public QMainWindow {
   // Coming from cloud mode with text typed since the cloud note was shown, asks first
   // (KeepOrDropCloudEdits); on Cancel cloud mode stays.
   void ListLocalNotes();
+  // Opens `path` as "打开文件" does (saving the open note first), in local mode: from cloud mode
+  // "本地模式" is chosen first. False when nothing was opened (a save or the user stopped it).
+  bool OpenNoteFile(const QString& path);
 
   // The translation window ("翻译窗口"): created on first use with the stored window transparency,
   // docked at the right edge of this window and shown. TranslationWindow::SetText fills its editor.

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     case LauncherAction::Kind::Help:
       std::fputs(kUsageText, stdout);
       return 0;
-    case LauncherAction::Kind::Unknown:
-      std::fprintf(stderr, "kavelin: unknown command '%s'\n%s", argv[1], kUsageText);
+    case LauncherAction::Kind::BadArguments:
+      std::fprintf(stderr, "kavelin: %s\n%s", action.problem.c_str(), kUsageText);
       return 2;
     case LauncherAction::Kind::Command:
       return RunModule(action.module, kCommandEntrySymbol, argc, argv);

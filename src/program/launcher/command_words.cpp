@@ -1,5 +1,7 @@
 #include "program/launcher/command_words.h"
 
+#include "program/launcher/window_arguments.h"
+
 #include <cstring>
 
 namespace {
@@ -13,6 +15,8 @@ struct CommandWord {
 constexpr CommandWord kCommandWords[] = {
     {"request", "request_command"},         {"backup", "backup_command"}, {"restore", "backup_command"},
     {"format-json", "format_json_command"}, {"regex", "regex_command"},   {"notes", "notes_command"},
+    // Needs only the local socket to the running window, not the window's libraries.
+    {"--toggle", "toggle_command"},
 };
 
 }  // namespace
@@ -20,7 +24,9 @@ constexpr CommandWord kCommandWords[] = {
 const char kVersionText[] = "Kavelin 0.7x\n";
 
 const char kUsageText[] =
-    "usage: kavelin                      open the notes window\n"
+    "usage: kavelin [FILE...] [-- FILE...]  open the notes window, or hand over to the one running;\n"
+    "                                    each FILE is opened as a note (a backup is restored)\n"
+    "       kavelin --toggle             hide or show the running window, as the hide hotkey does\n"
     "       kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i]\n"
     "       kavelin backup [DIR]         back up the data folder, or DIR\n"
     "       kavelin restore [--to DIR] [--yes] [--quiet] FILE   write the files of a backup back\n"
@@ -39,12 +45,15 @@ const char kWindowEntrySymbol[] = "kavelin_run_window";
 
 LauncherAction DecideLauncherAction(int argc, const char* const* argv) {
   using Kind = LauncherAction::Kind;
-  if (argc < 2) return {Kind::Window, "window"};
+  if (argc < 2) return {Kind::Window, "window", {}};
+  // Only the first argument can be a command word: `kavelin -- backup` opens a file named "backup".
   const char* word = argv[1];
-  if (std::strcmp(word, "--version") == 0) return {Kind::Version, {}};
-  if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) return {Kind::Help, {}};
+  if (std::strcmp(word, "--version") == 0) return {Kind::Version, {}, {}};
+  if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) return {Kind::Help, {}, {}};
   for (const CommandWord& command : kCommandWords) {
-    if (std::strcmp(word, command.word) == 0) return {Kind::Command, command.module};
+    if (std::strcmp(word, command.word) == 0) return {Kind::Command, command.module, {}};
   }
-  return {Kind::Unknown, {}};
+  const WindowArguments window = SplitWindowArguments(argc, argv);
+  if (!window.problem.empty()) return {Kind::BadArguments, {}, window.problem};
+  return {Kind::Window, "window", {}};
 }

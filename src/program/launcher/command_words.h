@@ -3,13 +3,17 @@
 #include <string>
 
 // What `kavelin ARGS...` does, decided without loading any library: print the version or the usage
-// here, or hand the whole command line to a module. The window is itself a module, loaded only when
-// no command word is given, so a command never pays for Widgets, Gui or X11.
+// here, or hand the whole command line to a module. A command word counts only as the first
+// argument. The window is itself a module, loaded when no command word is given (the arguments are
+// then files and Qt's own options, see window_arguments.h), so a command never pays for Widgets, Gui
+// or X11.
 struct LauncherAction {
-  enum class Kind { Window, Version, Help, Command, Unknown };
+  enum class Kind { Window, Version, Help, Command, BadArguments };
   Kind kind = Kind::Window;
   // The module that runs the command word (Command), or the window's module (Window).
   std::string module;
+  // BadArguments: what is wrong with them, for the error message.
+  std::string problem;
 };
 
 LauncherAction DecideLauncherAction(int argc, const char* const* argv);

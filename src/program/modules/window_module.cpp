@@ -1,22 +1,88 @@
 // The notes window as a module: the launcher loads it, and with it Widgets, Gui and X11, only when
-// no command word is given.
+// no command word is given. A window already running for this user and data folder gets the start's
+// files instead, and this process ends.
 #include "platform/font_setup_warmup.h"
+#include "platform/instance_channel.h"
+#include "program/launcher/window_arguments.h"
 #include "program/program.h"
 #include "program/program_identity.h"
+#include "shell/message_boxes.h"
+#include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <optional>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Complain(const QString& text) {
+  const QByteArray bytes = QStringLiteral("kavelin: %1\n").arg(text).toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+// The files as absolute paths: the running window does not share this start's working folder.
+QStringList AbsolutePaths(const std::vector<std::string>& files) {
+  QStringList paths;
+  for (const std::string& file : files) paths << QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath();
+  return paths;
+}
+
+// Hands the files over to the window running already, or becomes the one that runs: returns the
+// exit code when this process is done, with `claim` holding the listener otherwise.
+std::optional<int> HandOverUnlessFirst(const QStringList& files, InstanceClaim* claim) {
+  const QString socket = InstanceSocketPath();
+  if (socket.isEmpty()) {
+    Complain(QStringLiteral("no private runtime folder (XDG_RUNTIME_DIR): a second start will open a second window"));
+    return std::nullopt;
+  }
+  *claim = ListenOrHandOver(socket, OpenRequest(files), kInstanceAnswerTimeoutMs);
+  switch (claim->outcome) {
+    case InstanceClaim::Outcome::HandedOver:
+      return 0;
+    case InstanceClaim::Outcome::NoAnswer:
+      Complain(QStringLiteral("Kavelin is running but did not answer"));
+      ReminderBox(QStringLiteral("Kavelin 已在运行，但没有响应，请稍后再试。"), 0x30, QStringLiteral("提示"), nullptr, 0);
+      return 1;
+    case InstanceClaim::Outcome::Failed:
+      Complain(QStringLiteral("%1: a second start will open a second window").arg(claim->problem));
+      return std::nullopt;
+    case InstanceClaim::Outcome::Listening:
+    case InstanceClaim::Outcome::NotRunning:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int argc, char** argv) {
+  const WindowArguments arguments = SplitWindowArguments(argc, argv);
+  if (!arguments.problem.empty()) {
+    Complain(QString::fromStdString(arguments.problem));
+    return 2;
+  }
+  // Qt sees only its own options, so a file is never taken for one (or one for a file).
+  std::vector<char*> qtArgv{argv[0]};
+  for (const std::string& option : arguments.qtOptions) qtArgv.push_back(const_cast<char*>(option.c_str()));
+  int qtArgc = static_cast<int>(qtArgv.size());
+  qtArgv.push_back(nullptr);
+
   // The browser view refuses to start as root unless its sandbox is off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // Qt::AA_ShareOpenGLContexts is deliberately not set here: it would make Qt create an OpenGL
   // context with the application (tens of milliseconds on X11) for the browser view, which most
   // sessions never open. The mailbox window shares contexts when it is first made.
   FontSetupWarmUp fontSetup;
-  QApplication app(argc, argv);
+  QApplication app(qtArgc, qtArgv.data());
   fontSetup.Wait();
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
   ApplyProgramIdentity();
-  return RunMainWindow();
+  const QStringList files = AbsolutePaths(arguments.files);
+  InstanceClaim claim;
+  if (const std::optional<int> done = HandOverUnlessFirst(files, &claim)) return *done;
+  return RunMainWindow(files, claim.listener.get());
 }

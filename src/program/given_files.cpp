@@ -1,0 +1,38 @@
+#include "program/given_files.h"
+
+#include "backup/dropped_file.h"
+#include "notes/main_window.h"
+#include "shell/message_boxes.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kWarningStyle = 0x30;
+
+}  // namespace
+
+QString UnopenedFilesMessage(const QStringList& missing, const QStringList& folders) {
+  QStringList lines;
+  for (const QString& path : missing) lines << QStringLiteral("找不到文件：%1").arg(path);
+  for (const QString& path : folders) lines << QStringLiteral("这是文件夹，不是文件：%1").arg(path);
+  if (lines.isEmpty()) return QString();
+  return QStringLiteral("以下文件没有打开，当前笔记未改动：\n") + lines.join(QLatin1Char('\n'));
+}
+
+void OpenGivenFiles(MainWindow& window, const QStringList& absolutePaths) {
+  QStringList missing;
+  QStringList folders;
+  for (const QString& path : absolutePaths) {
+    const QFileInfo file(path);
+    if (file.isDir()) {
+      folders << path;
+    } else if (!file.exists()) {
+      missing << path;
+    } else if (!HandleDroppedBackup(path, &window) && !window.OpenNoteFile(path)) {
+      break;
+    }
+  }
+  const QString message = UnopenedFilesMessage(missing, folders);
+  if (!message.isEmpty()) ReminderBox(message, kWarningStyle, QStringLiteral("打开文件"), &window, 0);
+}

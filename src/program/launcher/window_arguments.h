@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The arguments of `kavelin [QT OPTIONS] [FILE...] [-- FILE...]`, told apart without Qt: Qt's own
+// options (with their values) go to the application object, everything else that does not start
+// with "-" is a file, and after "--" every argument is a file, whatever it looks like.
+struct WindowArguments {
+  std::vector<std::string> qtOptions;  // in order, each value right after its option
+  std::vector<std::string> files;      // as given (relative paths are the caller's to resolve)
+  std::string problem;                 // not empty: an option that is not Qt's, or one missing its value
+};
+
+// Splits argv[1..argc-1].
+WindowArguments SplitWindowArguments(int argc, const char* const* argv);
