@@ -1,23 +1,25 @@
 #include "program/launcher/command_words.h"
 #include "program/launcher/module_loader.h"
 #include "platform/module_folders.h"
+#include "program/launcher/window_arguments.h"
 
 #include "support/run_kavelin.h"
+#include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(CommandLine, VersionHelpAndUnknownNeedNoDisplay) {
+TEST(CommandLine, VersionHelpAndUnknownOptionsNeedNoDisplay) {
   CommandRun version = RunKavelin({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Kavelin 0.7x\n");
   CommandRun help = RunKavelin({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.startsWith("usage: kavelin"));
-  CommandRun unknown = RunKavelin({"frobnicate"});
+  CommandRun unknown = RunKavelin({"note.txt", "--frobnicate"});
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_TRUE(unknown.err.contains("unknown command 'frobnicate'"));
+  EXPECT_TRUE(unknown.err.contains("unknown option '--frobnicate'"));
   EXPECT_TRUE(unknown.err.contains("usage: kavelin"));
   EXPECT_TRUE(unknown.out.isEmpty());
 }
@@ -30,7 +32,7 @@ QByteArray LoadedLibraries(const QStringList& arguments, const QByteArray& stdin
 }
 
 TEST(CommandLine, WordsTheLauncherAnswersLoadNoQt) {
-  for (const QStringList& arguments : {QStringList{"--version"}, {"--help"}, {"frobnicate"}}) {
+  for (const QStringList& arguments : {QStringList{"--version"}, {"--help"}, {"--frobnicate"}, {"-platform"}}) {
     const QByteArray loaded = LoadedLibraries(arguments);
     EXPECT_TRUE(loaded.contains("file=libc.so")) << "LD_DEBUG gave no account:\n" << loaded.constData();
     EXPECT_FALSE(loaded.contains("libQt6")) << arguments.join(' ').toStdString();
@@ -38,6 +40,7 @@ TEST(CommandLine, WordsTheLauncherAnswersLoadNoQt) {
 }
 
 TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
+  TempHome home;  // where `--toggle` finds no window running
   struct Case {
     QStringList arguments;
     QByteArray input;
@@ -50,6 +53,7 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
       {{"notes", "search", "-e", "x"}, {}, true},
+      {{"--toggle"}, {}, true},                                   // the local socket only
   };
   for (const Case& c : cases) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
@@ -79,16 +83,56 @@ TEST(CommandLine, EachWordGoesToItsOwnModule) {
       {{"kavelin", "format-json"}, Kind::Command, "format_json_command"},
       {{"kavelin", "regex", "a"}, Kind::Command, "regex_command"},
       {{"kavelin", "notes", "list"}, Kind::Command, "notes_command"},
-      // Words are matched whole and case by case; options come after the word.
-      {{"kavelin", "Request"}, Kind::Unknown, ""},
-      {{"kavelin", "regexp"}, Kind::Unknown, ""},
-      {{"kavelin", "-i", "regex"}, Kind::Unknown, ""},
-      {{"kavelin", ""}, Kind::Unknown, ""},
+      {{"kavelin", "--toggle"}, Kind::Command, "toggle_command"},
+      // Words are matched whole and case by case, and only as the first argument: anything else is
+      // a file or one of Qt's options for the window.
+      {{"kavelin", "Request"}, Kind::Window, "window"},
+      {{"kavelin", "note.txt", "backup"}, Kind::Window, "window"},
+      {{"kavelin", "--", "regex"}, Kind::Window, "window"},
+      {{"kavelin", "-platform", "xcb", "a.txt"}, Kind::Window, "window"},
+      {{"kavelin", ""}, Kind::Window, "window"},
+      {{"kavelin", "-i", "regex"}, Kind::BadArguments, ""},
+      {{"kavelin", "a.txt", "--toggle"}, Kind::BadArguments, ""},
   };
   for (const Case& c : cases) {
     const LauncherAction action = DecideLauncherAction(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(action.kind, c.kind) << c.argv.back();
     EXPECT_EQ(action.module, c.module) << c.argv.back();
+  }
+}
+
+TEST(CommandLine, WindowArgumentsSplitIntoQtOptionsAndFiles) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::vector<const char*> argv;
+    Strings qtOptions;
+    Strings files;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"kavelin"}, {}, {}, ""},
+      {{"kavelin", "a.txt", "/b c.txt", "-"}, {}, {"a.txt", "/b c.txt", "-"}, ""},
+      // Qt's options in each of its spellings, with their values, between the files.
+      {{"kavelin", "-platform", "offscreen", "a.txt", "--style", "fusion", "-style=windows", "-reverse", "b"},
+       {"-platform", "offscreen", "--style", "fusion", "-style=windows", "-reverse"},
+       {"a.txt", "b"},
+       ""},
+      // An option's value is taken as it is, even when it looks like a file or an option.
+      {{"kavelin", "-qwindowtitle", "-x", "-display", ":1"}, {"-qwindowtitle", "-x", "-display", ":1"}, {}, ""},
+      // After "--" everything is a file, "--" again included.
+      {{"kavelin", "-reverse", "--", "-platform", "--", "--toggle"}, {"-reverse"}, {"-platform", "--", "--toggle"}, ""},
+      {{"kavelin", "a.txt", "-x"}, {}, {"a.txt"}, "unknown option '-x'"},
+      {{"kavelin", "-reverse=1"}, {}, {}, "unknown option '-reverse=1'"},  // takes no value
+      {{"kavelin", "-platformx"}, {}, {}, "unknown option '-platformx'"},
+      {{"kavelin", "a.txt", "-platform"}, {}, {"a.txt"}, "option '-platform' needs a value"},
+  };
+  for (const Case& c : cases) {
+    const WindowArguments split = SplitWindowArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    const std::string label = c.argv.size() > 1 ? c.argv[1] : "(none)";
+    EXPECT_EQ(split.problem, c.problem) << label;
+    if (!c.problem.empty()) continue;
+    EXPECT_EQ(split.qtOptions, c.qtOptions) << label;
+    EXPECT_EQ(split.files, c.files) << label;
   }
 }
 
