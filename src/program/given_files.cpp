@@ -17,7 +17,7 @@ QString UnopenedFilesMessage(const QStringList& missing, const QStringList& fold
   for (const QString& path : missing) lines << QStringLiteral("找不到文件：%1").arg(path);
   for (const QString& path : folders) lines << QStringLiteral("这是文件夹，不是文件：%1").arg(path);
   if (lines.isEmpty()) return QString();
-  return QStringLiteral("以下文件没有打开，当前笔记未改动：\n") + lines.join(QLatin1Char('\n'));
+  return QStringLiteral("以下路径没有作为笔记打开：\n") + lines.join(QLatin1Char('\n'));
 }
 
 void OpenGivenFiles(MainWindow& window, const QStringList& absolutePaths) {

@@ -37,7 +37,8 @@ QStringList ToggleRequest() { return {QString::fromUtf16(kToggleRequestWord)}; }
 int RunToggleCommand(const QStringList& arguments) {
   if (!arguments.isEmpty()) return Complain(QStringLiteral("takes no arguments"), 2);
   const QString socket = InstanceSocketPath();
-  if (socket.isEmpty()) return Complain(QStringLiteral("no private runtime folder (XDG_RUNTIME_DIR) to reach Kavelin"), 1);
+  if (socket.isEmpty())
+    return Complain(QStringLiteral("no private runtime folder (XDG_RUNTIME_DIR) to reach Kavelin"), 1);
   const InstanceClaim claim = HandOverRequest(socket, ToggleRequest(), kInstanceAnswerTimeoutMs);
   switch (claim.outcome) {
     case InstanceClaim::Outcome::HandedOver:

@@ -42,8 +42,8 @@ class Sender {
  public:
   Sender(const QString& path, const QStringList& request, bool mayListen = false) {
     thread_.reset(QThread::create([this, path, request, mayListen] {
-      InstanceClaim claim = mayListen ? ListenOrHandOver(path, request, kAnswerMs)
-                                      : HandOverRequest(path, request, kAnswerMs);
+      InstanceClaim claim =
+          mayListen ? ListenOrHandOver(path, request, kAnswerMs) : HandOverRequest(path, request, kAnswerMs);
       outcome_ = claim.outcome;
       if (claim.listener) claim.listener->Close();
       done_ = true;
@@ -182,8 +182,8 @@ TEST_F(InstanceChannelTest, StartsAtTheSameMomentMakeOneListener) {
 // request: the listener drops the connection unanswered and never hands the request on.
 TEST_F(InstanceChannelTest, AnotherUsersRequestIsNeverTaken) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ExeOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther));
   InstanceClaim first = ListenOrHandOver(socket_, {"open"}, kAnswerMs);
   ASSERT_EQ(first.outcome, Outcome::Listening);
   ASSERT_EQ(::chmod(QFile::encodeName(socket_).constData(), 0777), 0);

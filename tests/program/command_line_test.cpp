@@ -53,7 +53,7 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
       {{"notes", "search", "-e", "x"}, {}, true},
-      {{"--toggle"}, {}, true},                                   // the local socket only
+      {{"--toggle"}, {}, true},  // the local socket only
   };
   for (const Case& c : cases) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);

@@ -39,9 +39,7 @@ quint32 ActiveWindow() {
   return Xdotool({"getactivewindow"}, &id) ? id.toUInt() : 0;
 }
 
-xcb_connection_t* Connection() {
-  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
+xcb_connection_t* Connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
 // The managed windows bottom to top, as the window manager keeps them (_NET_CLIENT_LIST_STACKING).
 std::vector<quint32> StackingOrder() {
@@ -110,9 +108,9 @@ class SingleInstanceX11Test : public QObject {
     first.start(Executable(), QStringList());
     QVERIFY(first.waitForStarted());
     QByteArray found;
-    QVERIFY(Xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(first.processId()), "--name",
-                     "^Kavelin$"},
-                    &found));
+    QVERIFY(Xdotool(
+        {"search", "--sync", "--onlyvisible", "--pid", QString::number(first.processId()), "--name", "^Kavelin$"},
+        &found));
     const quint32 window = found.split('\n').first().toUInt();
 
     // Another program's window over it, with the focus.

@@ -13,8 +13,12 @@ struct CommandWord {
 
 // Each command lives in a module of its own, linking only the libraries that command uses.
 constexpr CommandWord kCommandWords[] = {
-    {"request", "request_command"},         {"backup", "backup_command"}, {"restore", "backup_command"},
-    {"format-json", "format_json_command"}, {"regex", "regex_command"},   {"notes", "notes_command"},
+    {"request", "request_command"},
+    {"backup", "backup_command"},
+    {"restore", "backup_command"},
+    {"format-json", "format_json_command"},
+    {"regex", "regex_command"},
+    {"notes", "notes_command"},
     // Needs only the local socket to the running window, not the window's libraries.
     {"--toggle", "toggle_command"},
 };
@@ -24,8 +28,9 @@ constexpr CommandWord kCommandWords[] = {
 const char kVersionText[] = "Kavelin 0.7x\n";
 
 const char kUsageText[] =
-    "usage: kavelin [FILE...] [-- FILE...]  open the notes window, or hand over to the one running;\n"
-    "                                    each FILE is opened as a note (a backup is restored)\n"
+    "usage: kavelin [FILE...] [-- FILE...]\n"
+    "                                    open the notes window (or bring the running one forward)\n"
+    "                                    and each FILE in it as a note; a backup is restored\n"
     "       kavelin --toggle             hide or show the running window, as the hide hotkey does\n"
     "       kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i]\n"
     "       kavelin backup [DIR]         back up the data folder, or DIR\n"

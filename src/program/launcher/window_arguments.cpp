@@ -12,11 +12,16 @@ struct QtOption {
 // The options QCoreApplication, QGuiApplication, QApplication and the X11 platform read from the
 // command line. Qt accepts each with one dash or two, and those with a value also as "-name=value".
 constexpr QtOption kQtOptions[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"geometry", true},     {"qwindowicon", true},   {"icon", true},
-    {"qwindowtitle", true},    {"title", true},        {"session", true},       {"style", true},
-    {"stylesheet", true},      {"qmljsdebugger", true}, {"display", true},      {"name", true},
-    {"visual", true},          {"reverse", false},     {"testability", false},  {"widgetcount", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"geometry", true},
+    {"qwindowicon", true},     {"icon", true},
+    {"qwindowtitle", true},    {"title", true},
+    {"session", true},         {"style", true},
+    {"stylesheet", true},      {"qmljsdebugger", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"reverse", false},
+    {"testability", false},    {"widgetcount", false},
     {"dograb", false},         {"nograb", false},
 };
 

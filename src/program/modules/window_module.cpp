@@ -45,7 +45,8 @@ std::optional<int> HandOverUnlessFirst(const QStringList& files, InstanceClaim* 
       return 0;
     case InstanceClaim::Outcome::NoAnswer:
       Complain(QStringLiteral("Kavelin is running but did not answer"));
-      ReminderBox(QStringLiteral("Kavelin 已在运行，但没有响应，请稍后再试。"), 0x30, QStringLiteral("提示"), nullptr, 0);
+      ReminderBox(QStringLiteral("Kavelin 已在运行，但没有响应，请稍后再试。"), 0x30, QStringLiteral("提示"), nullptr,
+                  0);
       return 1;
     case InstanceClaim::Outcome::Failed:
       Complain(QStringLiteral("%1: a second start will open a second window").arg(claim->problem));
