@@ -24,6 +24,8 @@ build=(
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick openssl python3
+  # A window manager, for the tests that try the windows as a desktop stacks and focuses them.
+  openbox
   # The desktop entry, metainfo and file types are validated with the desktop's own tools.
   desktop-file-utils appstream shared-mime-info
 )

@@ -13,9 +13,9 @@ fail() {
 
 help=$("$kavelin" --help)
 # "usage: kavelin WORD ..." and "       kavelin WORD ...": the word after the name, and both sides
-# of "A | B". The first line's column of blanks (the window, no word) gives none.
+# of "A | B". The window's line ("kavelin [FILE...]", arguments in brackets) gives none.
 help_words=$(sed -n 's/^\(usage:\)\{0,1\} *kavelin \([^ ].*\)$/\2/p' <<<"$help" | sed 's/  .*//' |
-  tr '|' '\n' | awk 'NF { print $1 }' | sort -u)
+  tr '|' '\n' | awk 'NF && $1 !~ /^\[/ { print $1 }' | sort -u)
 [ -n "$help_words" ] || fail "no command words in --help:
 $help"
 # The page with troff's hyphen escapes read as hyphens; each command word has a ".SS" heading.

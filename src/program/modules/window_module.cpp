@@ -27,7 +27,10 @@ void Complain(const QString& text) {
 // The files as absolute paths: the running window does not share this start's working folder.
 QStringList AbsolutePaths(const std::vector<std::string>& files) {
   QStringList paths;
-  for (const std::string& file : files) paths << QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath();
+  for (const std::string& file : files) {
+    // An empty argument names no file (and not the working folder).
+    paths << (file.empty() ? QString() : QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
+  }
   return paths;
 }
 
