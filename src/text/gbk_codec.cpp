@@ -112,9 +112,25 @@ RuntimeText Utf16ToGbk(std::string_view utf16le) {
   return out;
 }
 
-RuntimeBytes GbkToUtf8(std::string_view gbk) { return Recode("GBK", "UTF-8", UpToZero(gbk), OneByte, "?"); }
+namespace {
 
-RuntimeText Utf8ToGbk(std::string_view utf8) { return Recode("UTF-8", "GBK", UpToZero(utf8), Utf8Character, "?"); }
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+// ASCII is the same in both: no converter is opened for it (opening the first one loads the
+// converter's module, a cost a command line printing ASCII would pay on every run).
+RuntimeBytes GbkToUtf8(std::string_view gbk) {
+  gbk = UpToZero(gbk);
+  return IsAscii(gbk) ? RuntimeBytes(gbk) : Recode("GBK", "UTF-8", gbk, OneByte, "?");
+}
+
+RuntimeText Utf8ToGbk(std::string_view utf8) {
+  utf8 = UpToZero(utf8);
+  return IsAscii(utf8) ? RuntimeText(utf8) : Recode("UTF-8", "GBK", utf8, Utf8Character, "?");
+}
 
 QString GbkToQString(std::string_view gbk) { return GbkToQString(gbk, nullptr); }
 
