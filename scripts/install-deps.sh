@@ -24,8 +24,9 @@ build=(
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick openssl python3
-  # A window manager, for the tests that try the windows as a desktop stacks and focuses them.
-  openbox
+  # Window managers, for the tests that try the windows as a desktop stacks and focuses them
+  # (xfwm4 keeps its settings on a session bus).
+  openbox xfwm4 dbus-bin
   # The desktop entry, metainfo and file types are validated with the desktop's own tools.
   desktop-file-utils appstream shared-mime-info
 )

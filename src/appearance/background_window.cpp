@@ -3,14 +3,19 @@
 #include "appearance/transparency.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
+#include "platform/backdrop_window.h"
 #include "platform/file_io.h"
 
 #include <QAction>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
+// An ordinary window type: tool and dialog windows are transient for their owner, which window
+// managers stack above it.
 BackgroundWindow::BackgroundWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(mainWindow, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::WindowStaysOnBottomHint | Qt::WindowTransparentForInput) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   setObjectName(QStringLiteral("backgroundWindow"));
@@ -33,6 +38,15 @@ void BackgroundWindow::FollowWindow(const QWidget* window) {
   if (!window) return;
   // The client area in screen coordinates, whether or not the window has a frame.
   setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+}
+
+void BackgroundWindow::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    winId();  // the native window, so its hints are in place before it is mapped
+    PrepareBackdropShow(windowHandle());
+  }
+  QWidget::setVisible(visible);
+  if (visible) lower();
 }
 
 void BackgroundWindow::paintEvent(QPaintEvent* event) {

@@ -7,8 +7,9 @@
 class QAction;
 
 // The background window: no caption, click-through, the same place and size as the main window, and
-// a picture that fills it. It stays above the main window and, being faint, reads as the main
-// window's background picture.
+// a picture that fills it. It lies under the main window, whose own opacity lets the picture show
+// through as its background. It never takes focus or a click, and window managers keep it below
+// ordinary windows (so never above the main window or its menus) and out of task bars.
 class BackgroundWindow : public QWidget {
   Q_OBJECT
 
@@ -25,6 +26,10 @@ class BackgroundWindow : public QWidget {
 
   // Takes the position and size of `window`'s client area.
   void FollowWindow(const QWidget* window);
+
+  // Showing asks the window manager for a place below the other windows each time, and lowers the
+  // window itself for when there is no window manager (a window mapped last would lie on top).
+  void setVisible(bool visible) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

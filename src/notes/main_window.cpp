@@ -46,6 +46,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -715,6 +716,7 @@ HotkeyGrab MainWindow::GrabHideHotkey(QKeyCombination key) {
 }
 
 void MainWindow::ToggleHiddenByHotkey() {
+  backgroundAwaitsRestore_ = false;
   setVisible(!isVisible());
   if (backgroundWindow_) backgroundWindow_->setVisible(isVisible());
 }
@@ -861,6 +863,7 @@ void MainWindow::ReloadNoteChangedBehind() {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) KeepBackgroundWithMinimised();
   if (event->type() != QEvent::ActivationChange) return;
   // Leaving the window is a natural moment to keep what was typed; coming back, to take what another
   // program (the notes command, an editor) wrote to the open note meanwhile.
@@ -868,6 +871,19 @@ void MainWindow::changeEvent(QEvent* event) {
     ReloadNoteChangedBehind();
   else
     autosave_->SaveNow();
+}
+
+// The background window lies below every other window, so left alone it would stay on the desktop
+// where the minimised window was.
+void MainWindow::KeepBackgroundWithMinimised() {
+  if (!backgroundWindow_) return;
+  if (isMinimized()) {
+    if (!backgroundWindow_->isVisible()) return;
+    backgroundWindow_->hide();
+    backgroundAwaitsRestore_ = true;
+  } else if (std::exchange(backgroundAwaitsRestore_, false)) {
+    backgroundWindow_->show();
+  }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

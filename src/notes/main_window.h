@@ -212,6 +212,8 @@ class MainWindow : public QMainWindow {
   // Saves the local note before the editor is given to something else; false: stay as it is.
   bool SaveBeforeSwitch();
   void AnnounceRecoveryCopy();
+  // A minimised window takes the background window along and brings it back when restored.
+  void KeepBackgroundWithMinimised();
 
   MainWindowHooks hooks_;
   QWidget* central_ = nullptr;
@@ -230,6 +232,7 @@ class MainWindow : public QMainWindow {
   int shownFigure_[2] = {-1, -1};  // what the status parts show, to skip rewriting the same text
   QString shownText_[2];
   QWidget* backgroundWindow_ = nullptr;
+  bool backgroundAwaitsRestore_ = false;  // hidden because this window was minimised
   TranslationWindow* translationWindow_ = nullptr;
   QPointer<NoteHistoryWindow> historyWindow_;
   MenuTree menuTree_;
