@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -19,25 +20,42 @@ bool CopyDroppedFile(const QString& from, const QString& target) {
   return WriteFileAtomic(target, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
-void InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
+bool InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
   QString copy = ProgramDataFolder() + QStringLiteral("背景图") + extension;
-  if (!CopyDroppedFile(path, copy)) return;
-  WriteSetting(settings::kBackgroundImage, copy);
+  if (!CopyDroppedFile(path, copy) || !WriteSetting(settings::kBackgroundImage, copy)) return false;
   // The window shows what the setting names now, read back as every later start will read it.
   if (auto* window = qobject_cast<BackgroundWindow*>(backgroundWindow)) LoadStoredBackgroundPicture(window);
+  return true;
 }
 
 }  // namespace
 
-bool InstallDroppedAppearanceFile(const QString& path, QWidget* backgroundWindow) {
+DroppedAppearance InstallDroppedAppearanceFile(const QString& path, QWidget* backgroundWindow) {
   const QString extension = DroppedFileExtension(path);
   if (extension == QLatin1String(".jpg") || extension == QLatin1String(".png") || extension == QLatin1String(".bmp")) {
-    InstallBackgroundImage(path, extension, backgroundWindow);
-    return true;
+    return InstallBackgroundImage(path, extension, backgroundWindow) ? DroppedAppearance::PictureInstalled
+                                                                     : DroppedAppearance::PictureNotInstalled;
   }
   if (DroppedFileName(path) == QLatin1String("color.ini")) {
-    CopyDroppedFile(path, ColourFilePath());
-    return true;
+    return CopyDroppedFile(path, ColourFilePath()) ? DroppedAppearance::ColoursInstalled
+                                                   : DroppedAppearance::ColoursNotInstalled;
   }
-  return false;
+  return DroppedAppearance::NotAppearance;
+}
+
+QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, bool backgroundShown) {
+  const QString shownPath = QDir::toNativeSeparators(path);
+  switch (result) {
+    case DroppedAppearance::PictureInstalled:
+      if (backgroundShown) return {};
+      return QStringLiteral("背景图已更换，但背景窗口未显示：在“界面”菜单中勾选“背景窗口”即可看到。");
+    case DroppedAppearance::PictureNotInstalled:
+      return QStringLiteral("背景图未能更换：无法读取或保存“%1”。").arg(shownPath);
+    case DroppedAppearance::ColoursNotInstalled:
+      return QStringLiteral("配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
+    case DroppedAppearance::ColoursInstalled:
+    case DroppedAppearance::NotAppearance:
+      break;
+  }
+  return {};
 }

@@ -8,6 +8,18 @@ class QWidget;
 // - extension ".jpg", ".png" or ".bmp": copied to the data folder as "背景图" + extension, that path
 //   stored under "背景图", and `backgroundWindow` (may be null) shows it;
 // - name "color.ini": becomes the colour file (nothing is re-applied).
-// The copy is whole or not made at all: a file that cannot be read changes nothing. Returns whether
-// the path was one of these, whether or not its copy worked, so the caller knows it was taken.
-bool InstallDroppedAppearanceFile(const QString& path, QWidget* backgroundWindow);
+// The copy is whole or not made at all: a file that cannot be read or copied changes nothing.
+// Anything but NotAppearance means the file was taken, whether or not its copy worked.
+enum class DroppedAppearance {
+  NotAppearance,  // neither a picture nor "color.ini": left for the other drop handlers
+  PictureInstalled,
+  PictureNotInstalled,
+  ColoursInstalled,
+  ColoursNotInstalled,
+};
+DroppedAppearance InstallDroppedAppearanceFile(const QString& path, QWidget* backgroundWindow);
+
+// What the status bar says after the drop of `path` ("" for nothing): that a new picture is in
+// place but the background window is not shown (else the drop would seem to do nothing), or that
+// the file could not be taken.
+QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, bool backgroundShown);

@@ -6,8 +6,11 @@
 
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 namespace {
+
+constexpr int kDropNoticeMs = 10000;
 
 // The editor's drop target lives as long as the window.
 class EditorDropTarget : public QObject {
@@ -21,8 +24,14 @@ class EditorDropTarget : public QObject {
 // of the drop is ignored, pictures included.
 void RouteDroppedFile(MainWindow* main, const QString& path) {
   if (DroppedDataRestorePending()) return;
-  if (InstallDroppedAppearanceFile(path, main->backgroundWindow())) return;
-  HandleDroppedBackup(path, main);
+  QWidget* background = main->backgroundWindow();
+  const DroppedAppearance result = InstallDroppedAppearanceFile(path, background);
+  if (result == DroppedAppearance::NotAppearance) {
+    HandleDroppedBackup(path, main);
+    return;
+  }
+  const QString notice = DroppedAppearanceNotice(result, path, background && background->isVisible());
+  if (!notice.isEmpty()) main->statusBar()->showMessage(notice, kDropNoticeMs);
 }
 
 }  // namespace

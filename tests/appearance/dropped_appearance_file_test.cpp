@@ -41,7 +41,7 @@ TEST_F(DroppedAppearanceFile, ImageBecomesTheBackgroundPicture) {
   QWidget main;
   BackgroundWindow background(&main);
   QByteArray png = PngBytes();
-  EXPECT_TRUE(InstallDroppedAppearanceFile(Drop("photo.png", png), &background));
+  EXPECT_EQ(InstallDroppedAppearanceFile(Drop("photo.png", png), &background), DroppedAppearance::PictureInstalled);
 
   QString copy = ProgramDataFolder() + "背景图.png";
   EXPECT_EQ(ReadFileForTest(copy), png);
@@ -50,25 +50,59 @@ TEST_F(DroppedAppearanceFile, ImageBecomesTheBackgroundPicture) {
   EXPECT_EQ(background.picture().size(), QSize(4, 3));
 
   // Dropping the installed copy itself keeps it whole.
-  EXPECT_TRUE(InstallDroppedAppearanceFile(copy, &background));
+  EXPECT_EQ(InstallDroppedAppearanceFile(copy, &background), DroppedAppearance::PictureInstalled);
   EXPECT_EQ(ReadFileForTest(copy), png);
+
+  // A picture that cannot be read is taken and reported, and changes nothing.
+  EXPECT_EQ(InstallDroppedAppearanceFile(dropped_.filePath("gone/other.jpg"), &background),
+            DroppedAppearance::PictureNotInstalled);
+  EXPECT_EQ(ReadSetting(keys::kBackgroundImage), copy);
+  EXPECT_EQ(background.picture().size(), QSize(4, 3));
 }
 
 TEST_F(DroppedAppearanceFile, ColourFileReplacesTheCurrentOne) {
   WriteFileForTest(ColourFilePath(), "[颜色]\r\nold=1\r\n");
-  EXPECT_TRUE(InstallDroppedAppearanceFile(Drop("color.ini", "[颜色]\r\nnew=2\r\n"), nullptr));
+  EXPECT_EQ(InstallDroppedAppearanceFile(Drop("color.ini", "[颜色]\r\nnew=2\r\n"), nullptr),
+            DroppedAppearance::ColoursInstalled);
   EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
   // A colour file that cannot be read is still taken, and does not wipe the current one.
-  EXPECT_TRUE(InstallDroppedAppearanceFile(dropped_.filePath("gone/color.ini"), nullptr));
+  EXPECT_EQ(InstallDroppedAppearanceFile(dropped_.filePath("gone/color.ini"), nullptr),
+            DroppedAppearance::ColoursNotInstalled);
   EXPECT_EQ(ReadFileForTest(ColourFilePath()), "[颜色]\r\nnew=2\r\n");
 }
 
 TEST_F(DroppedAppearanceFile, OtherNamesAndOtherCasesAreLeftAlone) {
   for (const char* name : {"Color.ini", "color.ini.bak", "photo.PNG", "photo.Jpg", "a.gif", "data.ybf", "noextension"})
-    EXPECT_FALSE(InstallDroppedAppearanceFile(Drop(name, PngBytes()), nullptr)) << name;
+    EXPECT_EQ(InstallDroppedAppearanceFile(Drop(name, PngBytes()), nullptr), DroppedAppearance::NotAppearance) << name;
   EXPECT_FALSE(QFileInfo::exists(ColourFilePath()));
   EXPECT_EQ(ReadSetting(keys::kBackgroundImage), "");
   EXPECT_FALSE(QFileInfo::exists(ProgramDataFolder() + "背景图.PNG"));
+}
+
+// The status bar speaks up where the drop would otherwise seem to do nothing: a new picture while the
+// background window is not shown, and a file that could not be taken (named).
+TEST(DroppedAppearanceNotice, SpeaksWhereTheDropShowsNothing) {
+  const QString path = "/tmp/拖入/photo.png";
+  struct Case {
+    DroppedAppearance result;
+    bool backgroundShown;
+    const char* contains;  // "" for no notice
+  } cases[] = {
+      {DroppedAppearance::PictureInstalled, false, "背景窗口未显示"},
+      {DroppedAppearance::PictureInstalled, true, ""},
+      {DroppedAppearance::PictureNotInstalled, true, "背景图未能更换：无法读取或保存“/tmp/拖入/photo.png”"},
+      {DroppedAppearance::ColoursNotInstalled, false, "配色文件未能导入：无法读取或保存“/tmp/拖入/photo.png”"},
+      {DroppedAppearance::ColoursInstalled, false, ""},
+      {DroppedAppearance::NotAppearance, false, ""},
+  };
+  for (const Case& c : cases) {
+    const QString notice = DroppedAppearanceNotice(c.result, path, c.backgroundShown);
+    SCOPED_TRACE(notice.toStdString());
+    if (*c.contains)
+      EXPECT_TRUE(notice.contains(QString::fromUtf8(c.contains)));
+    else
+      EXPECT_TRUE(notice.isEmpty());
+  }
 }
 
 }  // namespace
