@@ -3,13 +3,11 @@
 #include "settings/folders.h"
 #include "shell/note_saving_switch.h"
 #include "shell/restart.h"
+#include "shell/show_folder.h"
 #include "backup/background_backups.h"
 #include "backup/backup_format.h"
 #include "backup/window_restore.h"
 #include "objects/dropped_file_name.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -44,7 +42,7 @@ bool HandleDroppedBackup(const QString& path, QWidget* owner) {
   return false;
 }
 
-void OpenBackupFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(BackupFolder())); }
+void OpenBackupFolder() { ShowFolder(BackupFolder()); }
 
 void ResetDroppedFileStateForTesting() {
   restartRequested = false;

@@ -17,7 +17,7 @@ bool HandleDroppedBackup(const QString& path, QWidget* owner);
 bool DroppedDataRestorePending();
 
 // "恢复数据": opens the backup folder in the system file manager, for dragging a backup onto the
-// editor.
+// editor; with no file manager a message box names the folder.
 void OpenBackupFolder();
 
 // Tests drop several files in one process: forget that a restart was asked for (and let notes be

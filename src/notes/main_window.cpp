@@ -9,6 +9,7 @@
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
 #include "shell/note_saving_switch.h"
+#include "shell/show_folder.h"
 #include "shell/tool_window.h"
 #include "text/codecs.h"
 #include "notes/document_filler.h"
@@ -23,6 +24,7 @@
 #include "notes/note_history.h"
 #include "notes/note_history_window.h"
 #include "notes/recovery_copy.h"
+#include "notes/side_window_placement.h"
 #include "notes/plain_header_view.h"
 #include "notes/translation_window.h"
 #include "platform/hotkey.h"
@@ -30,7 +32,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -39,13 +40,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextDocument>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QUrl>
 #include <utility>
 
 namespace {
@@ -137,7 +138,7 @@ class MainWindowNoteView : public NoteView {
 
   void OpenFolder(const QString& folder) override {
     if (Dialogs().openFolder) return Dialogs().openFolder(folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    ShowFolder(folder);
   }
 
   void ShowNoteReadOnly(bool readOnly) override { window_.SetNoteReadOnly(readOnly); }
@@ -735,10 +736,14 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::DockSideWindows() {
-  const QRect frame = frameGeometry();
   if (translationWindow_) {
-    translationWindow_->move(frame.left() + frame.width() - 1, frame.top());
-    translationWindow_->resize(translationWindow_->width(), height());
+    // Frame sizes: the side window is as tall as this window's client area plus its own frame.
+    const QRect sideFrame = translationWindow_->frameGeometry();
+    const int frameHeight = sideFrame.height() - translationWindow_->height();
+    const QRect available = screen() ? screen()->availableGeometry() : frameGeometry();
+    const QRect docked = DockedSideWindow(frameGeometry(), QSize(sideFrame.width(), height() + frameHeight), available);
+    translationWindow_->move(docked.topLeft());
+    translationWindow_->resize(translationWindow_->width(), docked.height() - frameHeight);
   }
   if (backgroundWindow_) backgroundWindow_->move(geometry().topLeft());
 }

@@ -10,12 +10,11 @@
 #include "backup/restore_confirmation.h"
 #include "text/codecs.h"
 #include "backup_test_support.h"
+#include "support/fake_file_manager.h"
 #include "support/temp_home.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -213,24 +212,18 @@ TEST_F(DroppedFile, WindowsBackupsAreMappedHere) {
   EXPECT_EQ(ReadFileForTest(home_.path() + "/from-windows/D/docs/x.txt"), "x");
 }
 
-// Receives the folder the restore command opens instead of starting a file manager.
-class OpenedUrls : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls.append(url); }
-};
-
-TEST_F(DroppedFile, RestoreCommandOpensTheBackupFolder) {
-  OpenedUrls opened;
-  QDesktopServices::setUrlHandler("file", &opened, "open");
+// "恢复数据" shows the backup folder in the file manager, or names it when there is none.
+TEST_F(DroppedFile, RestoreCommandShowsTheBackupFolder) {
+  {
+    FakeFileManager fileManager(true, "", "XFCE");
+    OpenBackupFolder();
+    EXPECT_EQ(QDir(fileManager.Shown()), QDir(BackupFolder()));
+    EXPECT_TRUE(messages_.empty());
+  }
+  FakeFileManager none(false, "", "");
   OpenBackupFolder();
-  QDesktopServices::unsetUrlHandler("file");
-  ASSERT_EQ(opened.urls.size(), 1);
-  EXPECT_EQ(QDir(opened.urls[0].toLocalFile()), QDir(BackupFolder()));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].text.contains(QDir::toNativeSeparators(BackupFolder()))) << messages_[0].text.toStdString();
 }
 
 }  // namespace
-
-#include "dropped_file_test.moc"
