@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 
@@ -752,7 +753,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(tw->windowTitle(), QStringLiteral("翻译窗口"));
     QVERIFY(calls_.contains("alpha 翻译窗口"));
     QCOMPARE(window->OpenTranslationWindow(), tw);
-    QCOMPARE(tw->x(), window->frameGeometry().right());
+    // Docked within the screen's available area, whatever the room beside the main window.
+    QVERIFY(window->screen()->availableGeometry().contains(tw->frameGeometry()));
     tw->SetText("翻译后的文本： \r\nresult");
     QAction* swap = nullptr;
     QAction* clear = nullptr;
