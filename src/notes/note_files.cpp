@@ -9,7 +9,13 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,8 +60,23 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
 
+// The length of the run of ASCII bytes at the start of `bytes`, eight bytes at a time.
+size_t AsciiPrefix(std::string_view bytes) {
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 // Valid GBK: every byte is part of a character, so the bytes come back from a decode and an encode.
-bool IsValidGbk(std::string_view bytes) { return QStringToGbk(GbkToQString(bytes)) == bytes; }
+// ASCII text is GBK as it stands.
+bool IsValidGbk(std::string_view bytes) {
+  return AsciiPrefix(bytes) == bytes.size() || QStringToGbk(GbkToQString(bytes)) == bytes;
+}
 
 // UTF-8 without dropping a byte order mark: the caller has taken off the one that marks the file, and a
 // second one is part of the text.
@@ -162,15 +183,14 @@ int FindFiles(const QString& folderIn, const QString& patterns, QStringList& res
   return static_cast<int>(result.size());
 }
 
-bool IsValidUtf8(std::string_view bytes, bool* wide) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t length = bytes.size();
-  bool sawWide = false;
-  size_t i = 0;
+namespace {
+
+// Strict UTF-8 from data[i] on, a character at a time; `sawWide` is set on a three- or four-byte one.
+bool ValidFrom(const unsigned char* data, size_t length, size_t i, bool& sawWide) {
   while (i < length) {
     const unsigned char lead = data[i];
     if (lead < 0x80) {
-      ++i;
+      i += AsciiPrefix(std::string_view(reinterpret_cast<const char*>(data) + i, length - i));
       continue;
     }
     // The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
@@ -196,6 +216,69 @@ bool IsValidUtf8(std::string_view bytes, bool* wide) {
     sawWide = sawWide || size > 2;
     i += size;
   }
+  return true;
+}
+
+#ifdef __SSE2__
+// Sixteen bytes at a time: every lead byte must be followed by as many continuation bytes as it
+// announces and every continuation byte must follow one. The four lead bytes whose second byte has a
+// narrower range (E0, ED, F0, F4) are checked one by one where they occur. Returns where the
+// character-at-a-time check is to go on (the start of a character), or npos when the bytes are bad.
+size_t ValidBlocks(const unsigned char* data, size_t length, bool& sawWide) {
+  auto bytes = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
+  auto mask = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
+  auto between = [&](__m128i x, int low, int high) {  // signed bytes low..high
+    return _mm_and_si128(_mm_cmpgt_epi8(x, bytes(low - 1)), _mm_cmplt_epi8(x, bytes(high + 1)));
+  };
+  uint32_t carried = 0;  // continuation bytes the characters of the last block announced for this one
+  size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const uint32_t high = mask(x);
+    if (high == 0 && carried == 0) continue;  // ASCII
+    // As signed bytes: 80..BF are -128..-65, C2..DF -62..-33, E0..EF -32..-17, F0..F4 -16..-12.
+    const uint32_t continuation = mask(_mm_cmplt_epi8(x, bytes(-64)));
+    const uint32_t lead2 = mask(between(x, -62, -33));
+    const uint32_t lead3 = mask(between(x, -32, -17));
+    const uint32_t lead4 = mask(between(x, -16, -12));
+    if (high & ~(continuation | lead2 | lead3 | lead4)) return std::string_view::npos;  // C0, C1, F5..FF
+    const uint32_t announced =
+        carried | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) | (lead4 << 2) | (lead4 << 3);
+    if ((announced & 0xFFFF) != continuation) return std::string_view::npos;
+    carried = announced >> 16;
+    sawWide = sawWide || (lead3 | lead4) != 0;
+    uint32_t narrow = mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xE0)), _mm_cmpeq_epi8(x, bytes(0xED))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xF0)), _mm_cmpeq_epi8(x, bytes(0xF4)))));
+    for (; narrow != 0; narrow &= narrow - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(narrow));
+      if (at + 1 >= length) break;  // cut short: the check at the end finds it
+      const unsigned char lead = data[at];
+      const unsigned char next = data[at + 1];
+      if ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) || (lead == 0xF0 && next < 0x90) ||
+          (lead == 0xF4 && next > 0x8F))
+        return std::string_view::npos;
+    }
+  }
+  // A character running on past the last block is checked again from its lead byte.
+  if (carried != 0) {
+    while (i > 0 && (data[i - 1] & 0xC0) == 0x80) --i;
+    --i;
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes, bool* wide) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  bool sawWide = false;
+  size_t from = 0;
+#ifdef __SSE2__
+  from = ValidBlocks(data, bytes.size(), sawWide);
+  if (from == std::string_view::npos) return false;
+#endif
+  if (!ValidFrom(data, bytes.size(), from, sawWide)) return false;
   if (wide) *wide = sawWide;
   return true;
 }

@@ -29,12 +29,53 @@ TEST(IsValidUtf8, StrictFormsAndWideSequences) {
       {"cut short at the end", "ab\xE4\xB8", false, false},
       {"stray trail byte", "\x80", false, false},
       {"GBK 中", "\xD6\xD0", false, false},
+      {"a long ASCII run, then a bad byte", "abcdefghijklmnopqrstu\xFF", false, false},
+      {"a long ASCII run, then 中", "abcdefghijklmnopqrstu\xE4\xB8\xAD", true, true},
+      {"中 with an ASCII byte for its last", "\xE4\xB8\xADx\xE4\xB8x", false, false},
+      {"Chinese, then a stray trail byte", "\xE4\xB8\xAD\xE4\xB8\xAD\x80", false, false},
   };
   for (const Case& c : cases) {
     bool wide = !c.wide;
     EXPECT_EQ(IsValidUtf8(View(c.bytes), &wide), c.valid) << c.name;
     if (c.valid) {
       EXPECT_EQ(wide, c.wide) << c.name;
+    }
+  }
+}
+
+// Long texts are checked sixteen bytes at a time: every good and bad piece is put at every place
+// around the block edges, and the answer must be Qt's.
+TEST(IsValidUtf8, AgreesWithQtWhereverAPieceStands) {
+  const QByteArray pieces[] = {"a",
+                               "\xC3\xA9",
+                               "\xE4\xB8\xAD",
+                               "\xE0\xA0\x80",
+                               "\xED\x9F\xBF",
+                               "\xF0\x90\x80\x80",
+                               "\xF4\x8F\xBF\xBF",
+                               "\xE0\x80\xAF",
+                               "\xED\xA0\x80",
+                               "\xF0\x80\x80\x80",
+                               "\xF4\x90\x80\x80",
+                               "\xC0\x80",
+                               "\xC1\xBF",
+                               "\xF5\x80\x80\x80",
+                               "\xFF",
+                               "\x80",
+                               "\xE4\xB8",
+                               "\xF0\x9F\x98",
+                               "\xE4" "a" "\xAD"};
+  for (const QByteArray& piece : pieces) {
+    for (int before = 0; before < 40; ++before) {
+      for (const char* filler : {"x", "\xE4\xB8\xAD"}) {
+        QByteArray text;
+        while (text.size() < before) text += filler;
+        text = text.left(before - before % QByteArray(filler).size()) + piece + QByteArray("tail-of-the-text");
+        const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
+        EXPECT_EQ(IsValidUtf8(view), QByteArrayView(text).isValidUtf8()) << text.toHex().constData();
+        const QByteArray cut = text.left(text.size() - 16);  // the piece at the very end
+        EXPECT_EQ(IsValidUtf8(View(cut)), QByteArrayView(cut).isValidUtf8()) << cut.toHex().constData();
+      }
     }
   }
 }

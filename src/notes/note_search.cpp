@@ -1,0 +1,467 @@
+#include "notes/note_search.h"
+
+#include "extras/regex_byte_mode.h"
+#include "notes/note_files.h"
+#include "platform/file_reader.h"
+#include "text/codecs.h"
+#include "text/ecma_pattern.h"
+#include "text/utf8_repair.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+template <typename T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CharacterLength(char lead) {
+  const auto c = static_cast<unsigned char>(lead);
+  return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+}
+
+// UTF-16 units of well-formed UTF-8: one per character, two for one past U+FFFF.
+qsizetype Utf16Length(std::string_view utf8) {
+  qsizetype units = 0;
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    units += (b & 0xC0) != 0x80;
+    units += b >= 0xF0;
+  }
+  return units;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// The high bit of each byte of `word` that equals `byte` (exact: no false hits from borrows).
+uint64_t BytesEqual(uint64_t word, unsigned char byte) {
+  const uint64_t x = word ^ (kOnes * byte);
+  return ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
+}
+
+// How many bytes of a BytesEqual mask are marked (a multiply, where a popcount instruction may be missing).
+size_t MarkedBytes(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kOnes) >> 56); }
+
+bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Line breaks in text[from, to) as the editor counts them: a LF, and a CR not followed by a LF (the
+// byte after `to` is looked at for that). Eight bytes at a time: the notes searched are many megabytes.
+size_t CountBreaks(std::string_view text, size_t from, size_t to) {
+  size_t breaks = 0;
+  size_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t lf = BytesEqual(word, '\n');
+    const uint64_t cr = BytesEqual(word, '\r');
+    if ((lf | cr) == 0) continue;
+    // A CR followed by a LF in the next byte (the next word's first byte for the last one).
+    uint64_t lfNext = lf >> 8;
+    if (i + 8 < text.size() && text[i + 8] == '\n') lfNext |= uint64_t{0x80} << 56;
+    breaks += MarkedBytes(lf) + MarkedBytes(cr & ~lfNext);
+  }
+  for (; i < to; ++i) {
+    if (text[i] == '\n')
+      ++breaks;
+    else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
+      ++breaks;
+  }
+  return breaks;
+}
+
+// Turns match positions (in order) into lines with their numbers and ranges.
+class LineCollector {
+ public:
+  LineCollector(std::string_view text, size_t lineBytes, QList<NoteSearchLine>* out, int maxLines)
+      : text_(text), lineBytes_(std::max<size_t>(lineBytes, 16)), out_(out), maxLines_(maxLines) {}
+
+  // False once the line limit is reached (the match is not taken).
+  bool Add(size_t start, size_t end) {
+    breaks_ += CountBreaks(text_, countedTo_, start);
+    countedTo_ = start;
+    if (!open_ || breaks_ != lineBreaks_) {
+      Flush();
+      if (maxLines_ > 0 && taken_ >= maxLines_) return false;
+      Begin(start);
+    }
+    // A match going on past the line's end is shown up to it; one starting beyond what is shown of
+    // a long line is left out of the ranges.
+    if (start >= windowStart_ && start <= windowEnd_) pending_.push_back({start, std::clamp(end, start, windowEnd_)});
+    return true;
+  }
+
+  void Flush() {
+    if (!open_) return;
+    open_ = false;
+    ++taken_;
+    NoteSearchLine line;
+    line.number = static_cast<int>(lineBreaks_) + 1;
+    const std::string_view window = text_.substr(windowStart_, windowEnd_ - windowStart_);
+    line.text = QString::fromUtf8(window.data(), static_cast<qsizetype>(window.size()));
+    line.textStart = Utf16Length(text_.substr(lineStart_, windowStart_ - lineStart_));
+    // Ranges in UTF-16 units, counted on from one match to the next.
+    size_t at = windowStart_;
+    qsizetype units = 0;
+    for (const auto& [from, to] : pending_) {
+      units += Utf16Length(text_.substr(at, from - at));
+      const qsizetype length = Utf16Length(text_.substr(from, to - from));
+      line.ranges.append({units, length});
+      units += length;
+      at = to;
+    }
+    pending_.clear();
+    out_->append(std::move(line));
+  }
+
+ private:
+  void Begin(size_t start) {
+    open_ = true;
+    lineBreaks_ = breaks_;
+    size_t lineStart = start;
+    while (lineStart > 0 && !IsBreak(text_[lineStart - 1])) --lineStart;
+    // A match starting on the LF of a CR LF belongs to the line that break ends.
+    if (lineStart == start && start > 0 && text_[start] == '\n' && text_[start - 1] == '\r') {
+      lineStart = start - 1;
+      while (lineStart > 0 && !IsBreak(text_[lineStart - 1])) --lineStart;
+    }
+    lineStart_ = lineStart;
+    lineEnd_ = lineStart;
+    while (lineEnd_ < text_.size() && !IsBreak(text_[lineEnd_])) ++lineEnd_;
+    windowStart_ = lineStart_;
+    windowEnd_ = lineEnd_;
+    if (lineEnd_ - lineStart_ > lineBytes_) {
+      // A long line is shown around its first match, cut on character boundaries.
+      windowStart_ = std::max(lineStart_, std::min(start, lineEnd_) - std::min(start - lineStart_, lineBytes_ / 4));
+      while (windowStart_ < lineEnd_ && IsContinuation(text_[windowStart_])) ++windowStart_;
+      windowEnd_ = std::min(lineEnd_, windowStart_ + lineBytes_);
+      while (windowEnd_ < lineEnd_ && windowEnd_ > windowStart_ && IsContinuation(text_[windowEnd_])) --windowEnd_;
+    }
+  }
+
+  std::string_view text_;
+  size_t lineBytes_;
+  QList<NoteSearchLine>* out_;
+  int maxLines_;
+  int taken_ = 0;
+  size_t breaks_ = 0;  // line breaks before countedTo_
+  size_t countedTo_ = 0;
+  bool open_ = false;
+  size_t lineBreaks_ = 0;  // of the open line: the breaks before it
+  size_t lineStart_ = 0, lineEnd_ = 0, windowStart_ = 0, windowEnd_ = 0;
+  std::vector<std::pair<size_t, size_t>> pending_;
+};
+
+std::string Utf8Of(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// How often a byte turns up in notes, roughly: letters, digits, blanks and the lead bytes of
+// common Chinese characters often, continuation bytes less, anything else seldom.
+int Commonness(unsigned char byte) {
+  if (byte == ' ' || byte == '\r' || byte == '\n' || (byte >= 'a' && byte <= 'z')) return 4;
+  if ((byte >= 0xE4 && byte <= 0xE9) || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) return 3;
+  if (byte >= 0x80 && byte <= 0xBF) return 2;
+  return 1;
+}
+
+// Finds a needle of plain bytes: two of its bytes, the least common ones, are looked for sixteen
+// places at a time, and the needle is compared only where both are in place. Several times faster
+// than memmem on notes, where most searches find nothing in most of the text.
+class ByteFinder {
+ public:
+  explicit ByteFinder(std::string needle) : needle_(std::move(needle)) {
+    const size_t n = needle_.size();
+    for (size_t i = 1; i < n; ++i)
+      if (Commonness(needle_[i]) < Commonness(needle_[first_])) first_ = i;
+    second_ = first_ == 0 ? n - 1 : 0;
+    for (size_t i = 0; i < n; ++i)
+      if (i != first_ && Commonness(needle_[i]) < Commonness(needle_[second_])) second_ = i;
+    if (first_ > second_) std::swap(first_, second_);
+  }
+
+  const std::string& needle() const { return needle_; }
+  bool empty() const { return needle_.empty(); }
+
+  // The offset of the first occurrence at or after `from`, or npos.
+  size_t Find(std::string_view text, size_t from) const {
+    const size_t n = needle_.size();
+    if (n == 0 || from > text.size() || text.size() - from < n) return std::string_view::npos;
+    size_t at = from;
+#ifdef __SSE2__
+    if (n >= 2) {
+      const __m128i one = _mm_set1_epi8(needle_[first_]);
+      const __m128i two = _mm_set1_epi8(needle_[second_]);
+      for (; at + n + 15 <= text.size(); at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + first_));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + second_));
+        auto both =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, one), _mm_cmpeq_epi8(b, two))));
+        while (both != 0) {
+          const size_t start = at + static_cast<size_t>(__builtin_ctz(both));
+          if (std::memcmp(text.data() + start, needle_.data(), n) == 0) return start;
+          both &= both - 1;
+        }
+      }
+    }
+#endif
+    const void* hit = memmem(text.data() + at, text.size() - at, needle_.data(), n);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+  }
+
+ private:
+  std::string needle_;
+  size_t first_ = 0;
+  size_t second_ = 0;
+};
+
+}  // namespace
+
+struct NoteSearcher::Engine {
+  NoteSearchLimits limits;
+  ByteFinder needle{{}};                    // UTF-8 text of a plain, case-sensitive search
+  ByteFinder gbkNeedle{{}};                 // its GBK bytes when they differ, for the quick look at a GBK note
+  Owned<pcre2_code, pcre2_code_free> code;  // every other search
+  Owned<pcre2_match_data, pcre2_match_data_free> matchData;
+  Owned<pcre2_match_context, pcre2_match_context_free> matchContext;
+  Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack;
+  QString error;
+  std::string decoded;  // the UTF-8 text of the note being searched, when not its own bytes
+
+  bool Compile(const NoteSearchQuery& query) {
+    const std::string text = Utf8Of(query.text);
+    Owned<pcre2_compile_context, pcre2_compile_context_free> context(pcre2_compile_context_create(nullptr));
+    if (!context) return false;
+    pcre2_set_newline(context.get(), EcmaNewline());
+    std::string pattern;
+    uint32_t flags = 0;
+    if (query.regex) {
+      // The regex object's grammar and options, as the regex tester and command run it.
+      pattern = TranslateEcmaPatternUtf8(text);
+      pcre2_set_compile_extra_options(context.get(), EcmaExtraCompileOptions());
+      flags = EcmaCompileOptions(!query.ignoreCase, /*multiLine=*/true);
+      if (!MatchesAlikeOnBytes(pattern)) flags |= PCRE2_UTF;
+    } else {
+      pattern = text;
+      flags = PCRE2_LITERAL | PCRE2_UTF | (query.ignoreCase ? PCRE2_CASELESS : 0);
+    }
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &errorCode,
+                             &errorOffset, context.get()));
+    if (!code) {
+      PCRE2_UCHAR buffer[256];
+      const int n = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+      error = QStringLiteral("正则表达式有误：%1")
+                  .arg(n > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(buffer), n) : QString());
+      return false;
+    }
+    // Without JIT the interpreter runs the same pattern.
+    pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    matchData.reset(pcre2_match_data_create(1, nullptr));
+    matchContext.reset(pcre2_match_context_create(nullptr));
+    jitStack.reset(pcre2_jit_stack_create(kEcmaJitStackStart, kEcmaJitStackMax, nullptr));
+    if (!matchData || !matchContext) return false;
+    pcre2_set_match_limit(matchContext.get(), kEcmaMatchLimit);
+    pcre2_set_heap_limit(matchContext.get(), kEcmaHeapLimitKib);
+    if (jitStack) pcre2_jit_stack_assign(matchContext.get(), nullptr, jitStack.get());
+    return true;
+  }
+
+  // The note's text as well-formed UTF-8, read by the note store's rule.
+  std::string_view TextOf(std::string_view bytes) {
+    if (!LooksLikeUtf8(bytes)) {
+      decoded = Utf8Of(GbkToQString(bytes));
+      return decoded;
+    }
+    // Without a byte order mark the rule took the bytes for UTF-8 because they are valid UTF-8.
+    if (!bytes.starts_with(kUtf8ByteOrderMark)) return bytes;
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    if (IsValidUtf8(bytes)) return bytes;
+    // Only a note with a byte order mark gets here: its bad bytes read as U+FFFD, as in the editor.
+    decoded.clear();
+    AppendRepairedUtf8(bytes, true, &decoded);
+    return decoded;
+  }
+
+  // Calls `take(start, end)` for each non-empty match in order until it returns false.
+  template <typename Take>
+  NoteSearchStatus Matches(std::string_view text, const std::atomic<bool>* cancel, Take&& take) {
+    if (!code) {
+      const size_t length = needle.needle().size();
+      for (size_t at = 0;;) {
+        const size_t start = needle.Find(text, at);
+        if (start == std::string_view::npos) return NoteSearchStatus::Done;
+        if (!take(start, start + length)) return NoteSearchStatus::Done;
+        if (cancel && cancel->load(std::memory_order_relaxed)) return NoteSearchStatus::Cancelled;
+        at = start + length;
+      }
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+    uint32_t noJit = 0;
+    for (size_t at = 0; at <= text.size();) {
+      const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), at,
+                                 PCRE2_NO_UTF_CHECK | noJit, matchData.get(), matchContext.get());
+      if (rc == PCRE2_ERROR_NOMATCH) return NoteSearchStatus::Done;
+      if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !noJit) {
+        // Deep recursion of the compiled code: the interpreter keeps its backtracking on the heap.
+        noJit = PCRE2_NO_JIT;
+        continue;
+      }
+      if (rc < 0) return NoteSearchStatus::TooComplex;  // match limit, heap limit or another failure
+      const size_t start = ovector[0];
+      const size_t end = ovector[1];
+      if (end > start && !take(start, end)) return NoteSearchStatus::Done;
+      if (cancel && cancel->load(std::memory_order_relaxed)) return NoteSearchStatus::Cancelled;
+      // After an empty match (or one that \K left empty) the next attempt starts a character further on.
+      size_t next = std::max(start, end);
+      if (end <= start) next += next < text.size() ? CharacterLength(text[next]) : 1;
+      at = std::max(next, at + 1);
+    }
+    return NoteSearchStatus::Done;
+  }
+};
+
+NoteSearcher::NoteSearcher(const NoteSearchQuery& query, NoteSearchLimits limits)
+    : engine_(std::make_unique<Engine>()) {
+  engine_->limits = limits;
+  if (query.text.isEmpty()) return;
+  if (!query.regex && !query.ignoreCase) {
+    const std::string utf8 = Utf8Of(query.text);
+    engine_->needle = ByteFinder(utf8);
+    if (GbkCanHold(query.text)) {
+      std::string gbk = QStringToGbk(query.text);
+      if (gbk != utf8) engine_->gbkNeedle = ByteFinder(std::move(gbk));
+    }
+    return;
+  }
+  if (!engine_->Compile(query)) engine_->code.reset();
+}
+
+NoteSearcher::~NoteSearcher() = default;
+
+bool NoteSearcher::usable() const { return engine_->code || !engine_->needle.empty(); }
+
+namespace {
+
+bool Holds(std::string_view bytes, const ByteFinder& finder) {
+  return !finder.empty() && finder.Find(bytes, 0) != std::string_view::npos;
+}
+
+}  // namespace
+
+QString NoteSearcher::error() const { return engine_->error; }
+
+NoteSearchStatus NoteSearcher::SearchNote(std::string_view bytes, QList<NoteSearchLine>* lines,
+                                          const std::atomic<bool>* cancel, int maxLines) {
+  Engine& e = *engine_;
+  if (!usable()) return NoteSearchStatus::Done;
+  // A plain search looks for the text's bytes first: a note holding neither its UTF-8 nor its GBK
+  // form cannot match, and most notes are passed over without being decoded.
+  if (!e.code && !Holds(bytes, e.needle) && !Holds(bytes, e.gbkNeedle)) return NoteSearchStatus::Done;
+  if (std::memchr(bytes.data(), 0, bytes.size())) return NoteSearchStatus::Done;  // not text
+  const std::string_view text = e.TextOf(bytes);
+  LineCollector collector(text, e.limits.lineBytes, lines, maxLines);
+  const NoteSearchStatus status =
+      e.Matches(text, cancel, [&collector](size_t start, size_t end) { return collector.Add(start, end); });
+  collector.Flush();
+  return status;
+}
+
+namespace {
+
+// Reads a whole regular file through the file-system seam into `buffer`; false when it cannot be
+// read (gone, a folder, a device).
+bool ReadNoteFile(const QString& path, std::string* buffer) {
+  FileReader reader;
+  if (!reader.Open(QFile::encodeName(path).toStdString())) return false;
+  // One byte more than the size, so a file that grew meanwhile is seen to go on.
+  size_t used = 0;
+  buffer->resize(static_cast<size_t>(reader.size()) + 1);
+  for (;;) {
+    if (used == buffer->size()) buffer->resize(buffer->size() * 2);
+    const size_t got = reader.Read(buffer->data() + used, buffer->size() - used);
+    if (got == 0) break;
+    used += got;
+  }
+  if (reader.error() != 0) return false;
+  buffer->resize(used);
+  return true;
+}
+
+// The note list's order: by name without regard to case, then as written.
+bool NoteListOrder(const QString& a, const QString& b) {
+  const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+  return folded != 0 ? folded < 0 : a < b;
+}
+
+}  // namespace
+
+NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQuery& query,
+                                    const std::atomic<bool>& cancel,
+                                    const std::function<void(NoteSearchHits&&)>& onNote, NoteSearchLimits limits) {
+  NoteSearchOutcome outcome;
+  NoteSearcher searcher(query, limits);
+  if (!searcher.usable()) {
+    if (!searcher.error().isEmpty()) {
+      outcome.status = NoteSearchStatus::BadPattern;
+      outcome.message = searcher.error();
+    }
+    return outcome;
+  }
+  QString folder = folderIn;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  QStringList names;
+  FindFiles(folder, QStringLiteral("*.txt"), names, /*withPath=*/false);
+  std::sort(names.begin(), names.end(), NoteListOrder);
+  std::string buffer;
+  for (const QString& name : names) {
+    if (cancel.load(std::memory_order_relaxed)) {
+      outcome.status = NoteSearchStatus::Cancelled;
+      return outcome;
+    }
+    if (!ReadNoteFile(folder + name, &buffer)) continue;  // removed meanwhile, or not a file
+    ++outcome.notesSearched;
+    NoteSearchHits hits;
+    const int room = limits.totalLines > 0 ? limits.totalLines - outcome.lines : 0;
+    const NoteSearchStatus status = searcher.SearchNote(buffer, &hits.lines, &cancel, room);
+    if (!hits.lines.isEmpty()) {
+      outcome.lines += static_cast<int>(hits.lines.size());
+      ++outcome.notesWithHits;
+      hits.fileName = name;
+      onNote(std::move(hits));
+    }
+    if (status == NoteSearchStatus::TooComplex) {
+      outcome.status = status;
+      outcome.message = QStringLiteral("正则表达式过于复杂，在“%1”中放弃了搜索").arg(name);
+      return outcome;
+    }
+    if (status == NoteSearchStatus::Cancelled) {
+      outcome.status = status;
+      return outcome;
+    }
+    if (limits.totalLines > 0 && outcome.lines >= limits.totalLines) {
+      outcome.status = NoteSearchStatus::Truncated;
+      outcome.message = QStringLiteral("结果太多，只列出前 %1 行").arg(limits.totalLines);
+      return outcome;
+    }
+  }
+  return outcome;
+}
