@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <utility>
 
@@ -61,18 +64,37 @@ size_t MarkedBytes(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kO
 
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
 
+size_t BitsSet(uint32_t bits) {
+  bits = bits - ((bits >> 1) & 0x55555555u);
+  bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+  return (((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
 // Line breaks in text[from, to) as the editor counts them: a LF, and a CR not followed by a LF (the
-// byte after `to` is looked at for that). Eight bytes at a time: the notes searched are many megabytes.
+// byte after `to` is looked at for that). Many bytes at a time: the notes searched are many megabytes.
 size_t CountBreaks(std::string_view text, size_t from, size_t to) {
   size_t breaks = 0;
   size_t i = from;
+#ifdef __SSE2__
+  const __m128i lfs = _mm_set1_epi8('\n');
+  const __m128i crs = _mm_set1_epi8('\r');
+  for (; i + 16 <= to; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const auto lf = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lfs)));
+    const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, crs)));
+    if ((lf | cr) == 0) continue;
+    // A CR followed by a LF in the next byte (the next block's first byte for the last one).
+    uint32_t lfNext = lf >> 1;
+    if (i + 16 < text.size() && text[i + 16] == '\n') lfNext |= 0x8000;
+    breaks += BitsSet(lf) + BitsSet(cr & ~lfNext);
+  }
+#endif
   for (; i + 8 <= to; i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
     const uint64_t lf = BytesEqual(word, '\n');
     const uint64_t cr = BytesEqual(word, '\r');
     if ((lf | cr) == 0) continue;
-    // A CR followed by a LF in the next byte (the next word's first byte for the last one).
     uint64_t lfNext = lf >> 8;
     if (i + 8 < text.size() && text[i + 8] == '\n') lfNext |= uint64_t{0x80} << 56;
     breaks += MarkedBytes(lf) + MarkedBytes(cr & ~lfNext);
@@ -84,6 +106,22 @@ size_t CountBreaks(std::string_view text, size_t from, size_t to) {
       ++breaks;
   }
   return breaks;
+}
+
+// The first CR or LF at or after `from` (the text's size when there is none).
+size_t NextBreak(std::string_view text, size_t from) {
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i lfs = _mm_set1_epi8('\n');
+  const __m128i crs = _mm_set1_epi8('\r');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const int either = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, lfs), _mm_cmpeq_epi8(x, crs)));
+    if (either != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(either)));
+  }
+#endif
+  while (i < text.size() && !IsBreak(text[i])) ++i;
+  return i;
 }
 
 // Turns match positions (in order) into lines with their numbers and ranges.
@@ -142,8 +180,7 @@ class LineCollector {
       while (lineStart > 0 && !IsBreak(text_[lineStart - 1])) --lineStart;
     }
     lineStart_ = lineStart;
-    lineEnd_ = lineStart;
-    while (lineEnd_ < text_.size() && !IsBreak(text_[lineEnd_])) ++lineEnd_;
+    lineEnd_ = NextBreak(text_, lineStart_);
     windowStart_ = lineStart_;
     windowEnd_ = lineEnd_;
     if (lineEnd_ - lineStart_ > lineBytes_) {
@@ -414,47 +451,159 @@ bool NoteListOrder(const QString& a, const QString& b) {
 
 }  // namespace
 
+namespace {
+
+// One note as a worker searched it.
+struct SearchedNote {
+  bool done = false;
+  bool read = false;  // false: gone or not a file
+  NoteSearchStatus status = NoteSearchStatus::Done;
+  NoteSearchHits hits;
+};
+
+// The notes of a folder searched by the calling thread and a few helper threads, each taking the next
+// note not yet taken; the caller hands them on in list order as soon as each note and those before it
+// are done. A note once taken is always finished, so the caller never waits for a note nobody searches.
+class FolderSearch {
+ public:
+  FolderSearch(const QString& folder, QStringList names, const NoteSearchQuery& query, NoteSearchLimits limits,
+               const std::atomic<bool>& cancel)
+      : folder_(folder),
+        names_(std::move(names)),
+        notes_(static_cast<size_t>(names_.size())),
+        cancel_(cancel),
+        searcher_(query, limits),
+        limits_(limits) {
+    // Threads beyond the cores gain nothing; a small folder is searched by the caller alone.
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::clamp<size_t>(notes_.size() / 16, 1, std::min<size_t>(cores, 4));
+    for (size_t t = 1; t < threads; ++t) helpers_.emplace_back([this, query, limits] { Help(query, limits); });
+  }
+
+  ~FolderSearch() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    roomAhead_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+  }
+
+  size_t size() const { return notes_.size(); }
+  const QString& name(size_t index) const { return names_[static_cast<qsizetype>(index)]; }
+
+  // Note `index` once searched, searching notes itself until a helper has it done.
+  SearchedNote& Wait(size_t index) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        handedOn_ = index;
+        if (waitingAhead_ > 0) roomAhead_.notify_all();
+        if (notes_[index].done) return notes_[index];
+        if (next_.load() > index) {  // a helper has it
+          noteDone_.wait(lock, [&] { return notes_[index].done; });
+          return notes_[index];
+        }
+      }
+      const size_t taken = next_.fetch_add(1);
+      if (taken < notes_.size()) Search(taken, searcher_, buffer_);
+    }
+  }
+
+ private:
+  void Help(const NoteSearchQuery& query, NoteSearchLimits limits) {
+    NoteSearcher searcher(query, limits);
+    std::string buffer;
+    while (!cancel_.load(std::memory_order_relaxed)) {
+      const size_t index = next_.fetch_add(1);
+      if (index >= notes_.size()) break;
+      {
+        // Not too far ahead of the notes handed on: results nobody may want are not piled up.
+        std::unique_lock lock(mutex_);
+        ++waitingAhead_;
+        roomAhead_.wait(lock, [&] { return index < handedOn_ + kAhead || stop_; });
+        --waitingAhead_;
+        if (stop_) break;
+      }
+      Search(index, searcher, buffer);
+    }
+  }
+
+  void Search(size_t index, NoteSearcher& searcher, std::string& buffer) {
+    SearchedNote note;
+    note.read = ReadNoteFile(folder_ + name(index), &buffer);
+    if (note.read) note.status = searcher.SearchNote(buffer, &note.hits.lines, &cancel_, limits_.totalLines);
+    note.done = true;
+    const std::lock_guard lock(mutex_);
+    notes_[index] = std::move(note);
+    if (index == handedOn_) noteDone_.notify_one();
+  }
+
+  static constexpr size_t kAhead = 64;
+  QString folder_;
+  QStringList names_;
+  std::vector<SearchedNote> notes_;
+  const std::atomic<bool>& cancel_;
+  NoteSearcher searcher_;  // the caller's
+  NoteSearchLimits limits_;
+  std::string buffer_;  // the caller's
+  std::atomic<size_t> next_{0};
+  std::mutex mutex_;
+  bool stop_ = false;                  // the caller is done
+  size_t handedOn_ = 0;                // the note the caller waits for
+  std::condition_variable noteDone_;   // the caller waits for a note
+  std::condition_variable roomAhead_;  // helpers wait for the caller to catch up
+  int waitingAhead_ = 0;
+  std::vector<std::thread> helpers_;
+};
+
+}  // namespace
+
 NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQuery& query,
                                     const std::atomic<bool>& cancel,
                                     const std::function<void(NoteSearchHits&&)>& onNote, NoteSearchLimits limits) {
   NoteSearchOutcome outcome;
-  NoteSearcher searcher(query, limits);
-  if (!searcher.usable()) {
-    if (!searcher.error().isEmpty()) {
-      outcome.status = NoteSearchStatus::BadPattern;
-      outcome.message = searcher.error();
+  {
+    const NoteSearcher searcher(query, limits);
+    if (!searcher.usable()) {
+      if (!searcher.error().isEmpty()) {
+        outcome.status = NoteSearchStatus::BadPattern;
+        outcome.message = searcher.error();
+      }
+      return outcome;
     }
-    return outcome;
   }
   QString folder = folderIn;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   QStringList names;
   FindFiles(folder, QStringLiteral("*.txt"), names, /*withPath=*/false);
   std::sort(names.begin(), names.end(), NoteListOrder);
-  std::string buffer;
-  for (const QString& name : names) {
+  FolderSearch search(folder, std::move(names), query, limits, cancel);
+  for (size_t index = 0; index < search.size(); ++index) {
     if (cancel.load(std::memory_order_relaxed)) {
       outcome.status = NoteSearchStatus::Cancelled;
       return outcome;
     }
-    if (!ReadNoteFile(folder + name, &buffer)) continue;  // removed meanwhile, or not a file
+    SearchedNote* note = &search.Wait(index);
+    if (note->status == NoteSearchStatus::Cancelled) {
+      outcome.status = NoteSearchStatus::Cancelled;
+      return outcome;
+    }
+    if (!note->read) continue;  // removed meanwhile, or not a file
     ++outcome.notesSearched;
-    NoteSearchHits hits;
-    const int room = limits.totalLines > 0 ? limits.totalLines - outcome.lines : 0;
-    const NoteSearchStatus status = searcher.SearchNote(buffer, &hits.lines, &cancel, room);
+    NoteSearchHits& hits = note->hits;
+    // Each worker kept up to the whole limit for its note; the lines past it are left out here.
+    if (limits.totalLines > 0 && hits.lines.size() > limits.totalLines - outcome.lines)
+      hits.lines.resize(limits.totalLines - outcome.lines);
     if (!hits.lines.isEmpty()) {
       outcome.lines += static_cast<int>(hits.lines.size());
       ++outcome.notesWithHits;
-      hits.fileName = name;
+      hits.fileName = search.name(index);
       onNote(std::move(hits));
     }
-    if (status == NoteSearchStatus::TooComplex) {
-      outcome.status = status;
-      outcome.message = QStringLiteral("正则表达式过于复杂，在“%1”中放弃了搜索").arg(name);
-      return outcome;
-    }
-    if (status == NoteSearchStatus::Cancelled) {
-      outcome.status = status;
+    if (note->status == NoteSearchStatus::TooComplex) {
+      outcome.status = note->status;
+      outcome.message = QStringLiteral("正则表达式过于复杂，在“%1”中放弃了搜索").arg(search.name(index));
       return outcome;
     }
     if (limits.totalLines > 0 && outcome.lines >= limits.totalLines) {
