@@ -35,7 +35,7 @@ case "$what" in
   test) packages=("${build[@]}" "${tests[@]}") ;;
   # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
   package) packages=("${build[@]}" dpkg-dev file) ;;
-  extras) packages=("${build[@]}" "${tests[@]}" pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format) ;;
+  extras) packages=("${build[@]}" "${tests[@]}" pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format ripgrep) ;;
   *)
     echo "usage: $0 [test|build|package|extras]" >&2
     exit 2

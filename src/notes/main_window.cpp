@@ -43,10 +43,12 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -202,6 +204,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   autosave_ = std::make_unique<NoteAutosave>(editor_, *notes_,
                                              [this] { return noteMode() == NoteMode::Local && !NoteLoading(); });
   connect(filler_, &DocumentFiller::turnDone, this, &MainWindow::ShowLoadingState);
+  connect(filler_, &DocumentFiller::filled, this, [this] {
+    const std::optional<CaretPlace> place = std::exchange(caretOnceLoaded_, std::nullopt);
+    if (place && place->path == notes_->currentPath()) PlaceCaretAt(place->line, place->column);
+  });
   connect(autosave_.get(), &NoteAutosave::saveFailed, this, [this](const QString& path, const QString& reason) {
     statusParts_[0]->setText(QStringLiteral("自动保存失败：") + reason);
     ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), this, 0);
@@ -529,17 +535,56 @@ void MainWindow::EnterLocalMode() {
 
 // Marks the row of the open note, as if the user had chosen it (nothing is saved or opened).
 void MainWindow::HighlightCurrentNoteRow() {
-  const QString path = notes_->currentPath();
+  if (QTreeWidgetItem* row = LocalNoteRow(notes_->currentPath())) {
+    noteList_->setCurrentItem(row);
+    noteList_->scrollToItem(row);
+  }
+}
+
+QTreeWidgetItem* MainWindow::LocalNoteRow(const QString& path) const {
   const QString folder = FolderPartOfPath(path);
   const QString name = path.mid(folder.size());
-  if (name.isEmpty()) return;
-  for (QTreeWidgetItem* row : noteList_->findItems(name, Qt::MatchExactly, 1)) {
-    if (row->text(0) == folder) {
-      noteList_->setCurrentItem(row);
-      noteList_->scrollToItem(row);
-      return;
-    }
+  if (name.isEmpty()) return nullptr;
+  for (QTreeWidgetItem* row : noteList_->findItems(name, Qt::MatchExactly, 1))
+    if (row->text(0) == folder) return row;
+  return nullptr;
+}
+
+bool MainWindow::OpenLocalNoteAt(const QString& path, int line, int column) {
+  if (noteMode() == NoteMode::Cloud) {
+    ListLocalNotes();
+    if (noteMode() == NoteMode::Cloud) return false;  // the user stayed with the cloud note
   }
+  if (notes_->currentPath() != path) {
+    QTreeWidgetItem* row = LocalNoteRow(path);
+    if (!row) {
+      // A note made after the list was filled: the list is read again (the open note saved first).
+      if (!SaveBeforeSwitch()) return false;
+      EnterLocalMode();
+      row = LocalNoteRow(path);
+    }
+    if (!row) return false;
+    // Choosing the row runs what a click runs: the open note is saved first, and stays when it cannot be.
+    noteList_->setCurrentItem(row);
+    noteList_->scrollToItem(row);
+    if (notes_->currentPath() != path) return false;
+  }
+  caretOnceLoaded_.reset();
+  if (NoteLoading())
+    caretOnceLoaded_ = CaretPlace{path, line, column};
+  else
+    PlaceCaretAt(line, column);
+  editor_->setFocus();
+  return true;
+}
+
+void MainWindow::PlaceCaretAt(int line, int column) {
+  const QTextBlock block = editor_->document()->findBlockByNumber(std::max(line, 1) - 1);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + std::clamp(column, 0, block.length() - 1));
+  editor_->setTextCursor(cursor);
+  editor_->centerCursor();
 }
 
 void MainWindow::EnterCloudMode() {

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class QTreeWidgetItem;
 class DocumentFiller;
 class EditorStatusTracker;
 class FindBar;
@@ -140,6 +141,11 @@ class MainWindow : public QMainWindow {
   // "本地模式" is chosen first. False when nothing was opened (a save or the user stopped it).
   bool OpenNoteFile(const QString& path);
 
+  // Opens a local note the way a click on its row does (in local mode, the open note saved first) and
+  // puts the caret at `column` of `line` (1 for the first); a large note gets the caret once it is in.
+  // False when it did not open: the save failed or was refused, or the note is gone.
+  bool OpenLocalNoteAt(const QString& path, int line, int column);
+
   // The translation window ("翻译窗口"): created on first use with the stored window transparency,
   // docked at the right edge of this window and shown. TranslationWindow::SetText fills its editor.
   TranslationWindow* OpenTranslationWindow();
@@ -200,6 +206,8 @@ class MainWindow : public QMainWindow {
   void EnterCloudMode();
   void SetModeTicks(NoteMode mode);
   void HighlightCurrentNoteRow();
+  QTreeWidgetItem* LocalNoteRow(const QString& path) const;
+  void PlaceCaretAt(int line, int column);
   void UpdateStatusFromEditor();
   void ShowLoadingState();
   void OnNoteSelectionChanged();
@@ -246,4 +254,11 @@ class MainWindow : public QMainWindow {
   // The id of the cloud note the editor shows; nullopt while it shows none (cloud mode just began).
   std::optional<QString> shownCloudNoteId_;
   bool filling_ = false;  // rows are being replaced: selection changes are not user choices
+  // Where the caret goes once the note being loaded is in (OpenLocalNoteAt).
+  struct CaretPlace {
+    QString path;
+    int line = 0;
+    int column = 0;
+  };
+  std::optional<CaretPlace> caretOnceLoaded_;
 };

@@ -59,6 +59,7 @@ inline constexpr char kFindPrevious[] = "findPrevious";  // "查找上一个"
 inline constexpr char kSaveNote[] = "saveNote";
 inline constexpr char kPreviousNote[] = "previousNote";
 inline constexpr char kNextNote[] = "nextNote";
+inline constexpr char kSearchNotes[] = "searchNotes";  // "全文搜索"
 inline constexpr char kQuit[] = "quit";
 
 // "切换模式", both checkable: the live note mode.

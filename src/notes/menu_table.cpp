@@ -66,6 +66,7 @@ const Row kRows[] = {
     {I, kReplace, kFunctions, QT_TRANSLATE_NOOP("Menus", "替换"), "Ctrl+H"},
     {I, kFindNext, kFunctions, QT_TRANSLATE_NOOP("Menus", "查找下一个"), "F3"},
     {I, kFindPrevious, kFunctions, QT_TRANSLATE_NOOP("Menus", "查找上一个"), "Shift+F3"},
+    {I, kSearchNotes, kFunctions, QT_TRANSLATE_NOOP("Menus", "全文搜索"), "Ctrl+Shift+F"},
     {S, nullptr, kFunctions, nullptr},
     {I, kSaveNote, kFunctions, QT_TRANSLATE_NOOP("Menus", "保存笔记"), "Ctrl+S"},
     {I, kPreviousNote, kFunctions, QT_TRANSLATE_NOOP("Menus", "上一篇"), "Ctrl+PgUp"},

@@ -12,4 +12,5 @@ void WireAllFeatures(MainWindow& window) {
   WireJsonFormatter(window);
   WireDroppedFiles(window);
   WireHideHotkey(window);
+  WireNoteSearch(window);
 }

@@ -15,6 +15,7 @@ void WireRegexTester(MainWindow& window);    // regex tester
 void WireJsonFormatter(MainWindow& window);  // "json解析"
 void WireDroppedFiles(MainWindow& window);   // files dropped on the editor: to the look or to restore
 void WireHideHotkey(MainWindow& window);     // "快捷键设置": choosing the hide hotkey
+void WireNoteSearch(MainWindow& window);     // "全文搜索"
 
 // Calls every function above once, in that order.
 void WireAllFeatures(MainWindow& window);

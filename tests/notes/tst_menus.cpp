@@ -70,6 +70,7 @@ const char* const kDesignedMenus = R"(主题
   替换  Ctrl+H
   查找下一个  F3
   查找上一个  Shift+F3
+  全文搜索  Ctrl+Shift+F
   -
   保存笔记  Ctrl+S
   上一篇  Ctrl+PgUp
@@ -244,10 +245,11 @@ class MenusTest : public QObject {
     QTest::addColumn<bool>("cloud");
     QTest::addColumn<bool>("chosen");
     const std::pair<const char*, const char*> everywhere[] = {
-        {"Ctrl+R", items::kRegexTester},   {"Ctrl+U", items::kRequestTool}, {"Ctrl+T", items::kTranslateSelection},
-        {"Ctrl+J", items::kFormatJson},    {"Ctrl+S", items::kSaveNote},    {"Ctrl+PgUp", items::kPreviousNote},
-        {"Ctrl+PgDown", items::kNextNote}, {"Ctrl+Q", items::kQuit},        {"Ctrl+F", items::kFind},
-        {"Ctrl+H", items::kReplace},       {"F3", items::kFindNext},        {"Shift+F3", items::kFindPrevious},
+        {"Ctrl+R", items::kRegexTester},       {"Ctrl+U", items::kRequestTool}, {"Ctrl+T", items::kTranslateSelection},
+        {"Ctrl+J", items::kFormatJson},        {"Ctrl+S", items::kSaveNote},    {"Ctrl+PgUp", items::kPreviousNote},
+        {"Ctrl+PgDown", items::kNextNote},     {"Ctrl+Q", items::kQuit},        {"Ctrl+F", items::kFind},
+        {"Ctrl+H", items::kReplace},           {"F3", items::kFindNext},        {"Shift+F3", items::kFindPrevious},
+        {"Ctrl+Shift+F", items::kSearchNotes},
     };
     for (const auto& [keys, item] : everywhere) QTest::newRow(keys) << keys << item << false << true;
     QTest::newRow("Ctrl+N, local") << "Ctrl+N" << items::kNewNote << false << true;
