@@ -115,6 +115,7 @@ NoteSearchWindow::NoteSearchWindow(const QString& notesFolder, QWidget* parent)
     if (pause_->isActive() || model_->rowCount() == 0) return;
     Choose(model_->index(0, 0));
   });
+  box_->installEventFilter(this);
   connect(runner_, &NoteSearchRunner::notesFound, this, [this](const QList<NoteSearchHits>& notes) {
     model_->Append(notes);
     status_->setText(QStringLiteral("正在搜索… %1 行").arg(model_->rowCount()));
@@ -129,6 +130,17 @@ NoteSearchWindow::~NoteSearchWindow() = default;
 void NoteSearchWindow::FocusSearchBox() {
   box_->setFocus();
   box_->selectAll();
+}
+
+// Down in the search box goes on to the results, so a line can be chosen without the mouse.
+bool NoteSearchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+      model_->rowCount() > 0) {
+    results_->setFocus();
+    if (!results_->currentIndex().isValid()) results_->setCurrentIndex(model_->index(0, 0));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void NoteSearchWindow::StartSearch() {

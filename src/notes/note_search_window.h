@@ -47,6 +47,9 @@ class NoteSearchWindow : public QWidget {
   // The latest search ended and its rows are all in the list.
   void searchFinished();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void StartSearch();
   void ShowOutcome(const NoteSearchOutcome& outcome);

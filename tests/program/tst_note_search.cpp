@@ -113,8 +113,13 @@ class NoteSearchTest : public QObject {
     QCOMPARE(caret.positionInBlock(), 4);
     QCOMPARE(boxes_, QStringList());
 
-    // The same item later brings the same window back.
+    // The same item later brings the same window back; Down and Enter choose from the keyboard.
     QCOMPARE(OpenSearch(*window), search);
+    QTest::keyClick(search->searchBox(), Qt::Key_Down);
+    QTest::keyClick(search->resultsView(), Qt::Key_Down);
+    QTest::keyClick(search->resultsView(), Qt::Key_Return);
+    QCOMPARE(window->currentNotePath(), Note("c.txt"));
+    QCOMPARE(window->editor()->textCursor().blockNumber(), 0);
   }
 
   void failedSaveKeepsTheOpenNote() {
