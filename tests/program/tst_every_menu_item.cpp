@@ -171,7 +171,7 @@ class EveryMenuItemTest : public QObject {
 
     QList<QAction*> items;
     CollectItems(window->menuBar()->actions(), items);
-    QCOMPARE(items.size(), 70);  // every item the menus build
+    QCOMPARE(items.size(), 71);  // every item the menus build
     QStringList captions;
     for (QAction* item : items) captions << item->text();
     for (const char* expected : {"复制整行", "刷新列表", "新建文件", "下载当前", "备份其他", "重置清空"})
