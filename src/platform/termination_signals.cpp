@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -28,9 +29,26 @@ void OnSignal(int number) {
   errno = saved;
 }
 
+void MaskCaught(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kCaught) sigaddset(&set, number);
+  ::pthread_sigmask(how, &set, nullptr);
+}
+
 }  // namespace
 
+HeldTerminationSignals::HeldTerminationSignals() { MaskCaught(SIG_BLOCK); }
+
+HeldTerminationSignals::~HeldTerminationSignals() { MaskCaught(SIG_UNBLOCK); }
+
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  Catch();
+  // Held signals come through now: to the handler when it is in place, else as they always would.
+  MaskCaught(SIG_UNBLOCK);
+}
+
+void TerminationSignals::Catch() {
   if (writeEnd >= 0) return;
   int ends[2];
   // Non-blocking: a handler must never wait on a full pipe, and the reader drains it in one go.

@@ -12,6 +12,8 @@ class QSocketNotifier;
 // One object at a time catches the signals; the previous handlers come back when it goes. A signal
 // the process was started with ignored (SIGHUP under `nohup`, SIGINT for a background job) stays
 // ignored.
+// Creating one also lets through the signals a HeldTerminationSignals object holds back in this
+// thread: a signal that came while they were held is handled now.
 class TerminationSignals : public QObject {
   Q_OBJECT
 
@@ -30,7 +32,20 @@ class TerminationSignals : public QObject {
   void received(int signalNumber);
 
  private:
+  void Catch();
   void ReadPipe();
 
   QSocketNotifier* notifier_ = nullptr;
+};
+
+// Holds SIGTERM, SIGHUP and SIGINT back (blocked) in the calling thread, and in every thread it
+// starts from now on, until a TerminationSignals object catches them in this thread or this object
+// goes. Made first thing in a start-up, before any thread: a signal that comes before the closing
+// steps can run then waits for them, instead of ending the process at once mid-start.
+class HeldTerminationSignals {
+ public:
+  HeldTerminationSignals();
+  ~HeldTerminationSignals();
+  HeldTerminationSignals(const HeldTerminationSignals&) = delete;
+  HeldTerminationSignals& operator=(const HeldTerminationSignals&) = delete;
 };

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -67,4 +69,27 @@ TEST_F(TerminationSignalsTest, IgnoredSignalsStayIgnoredAndEarlierHandlersComeBa
   // A new catcher works after the old one went.
   TerminationSignals again;
   EXPECT_TRUE(again.catching());
+}
+
+// A `kill` during start-up, before anything catches the signals, waits while they are held (also
+// with a thread started meanwhile, which could otherwise take it and end the process) and reaches
+// the catcher made later.
+TEST_F(TerminationSignalsTest, ASignalSentWhileHeldReachesTheLaterCatcher) {
+  std::vector<int> received;
+  {
+    const HeldTerminationSignals held;
+    std::atomic<bool> stop{false};
+    std::thread startedMeanwhile([&stop] {
+      while (!stop) QThread::msleep(1);
+    });
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QThread::msleep(20);
+    TerminationSignals catcher;
+    ASSERT_TRUE(catcher.catching());
+    QObject::connect(&catcher, &TerminationSignals::received, [&received](int number) { received.push_back(number); });
+    ProcessEventsUntil([&] { return !received.empty(); });
+    stop = true;
+    startedMeanwhile.join();
+  }
+  EXPECT_EQ(received, std::vector<int>{SIGTERM});
 }

@@ -198,6 +198,9 @@ class HotkeyChangeX11Test : public QObject {
     QVERIFY(Press("x"));
     QTRY_COMPARE_WITH_TIMEOUT(other.Typed(), QStringLiteral("x"), kPatienceMs);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPatienceMs);
+    // The window manager hands the focus on as a window goes away, and a grab never fires while the
+    // focus is nowhere: the key is always pressed with the focus in the other program.
+    QVERIFY(other.TakeFocus());
     QVERIFY(Press("shift+q"));
     QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
 
@@ -218,6 +221,7 @@ class HotkeyChangeX11Test : public QObject {
     QVERIFY(Press("x"));
     QTRY_COMPARE_WITH_TIMEOUT(other.Typed(), QStringLiteral("xQx"), kPatienceMs);
     QVERIFY(!window.isVisible());
+    QVERIFY(other.TakeFocus());
     QVERIFY(Press("ctrl+alt+h"));
     QVERIFY(QTest::qWaitForWindowExposed(&window, kPatienceMs));
 
@@ -235,6 +239,7 @@ class HotkeyChangeX11Test : public QObject {
     QVERIFY(other.TakeFocus());
     QVERIFY(Press("ctrl+alt+h"));
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPatienceMs);
+    QVERIFY(other.TakeFocus());
     QVERIFY(Press("ctrl+alt+h"));
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), kPatienceMs);
   }

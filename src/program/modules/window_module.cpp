@@ -3,6 +3,7 @@
 // files instead, and this process ends.
 #include "platform/font_setup_warmup.h"
 #include "platform/instance_channel.h"
+#include "platform/termination_signals.h"
 #include "program/launcher/window_arguments.h"
 #include "program/program.h"
 #include "program/program_identity.h"
@@ -64,6 +65,9 @@ std::optional<int> HandOverUnlessFirst(const QStringList& files, InstanceClaim* 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int argc, char** argv) {
+  // Before any thread starts: a logout or `kill` while the window starts (its instance socket may
+  // be claimed already) waits for the closing steps instead of ending the process half-way.
+  const HeldTerminationSignals held;
   const WindowArguments arguments = SplitWindowArguments(argc, argv);
   if (!arguments.problem.empty()) {
     Complain(QString::fromStdString(arguments.problem));
