@@ -17,6 +17,8 @@ build=(
   # elements, Qt's own translations (its dialogs), a CJK font for the captions.
   qt6-qpa-plugins qt6-image-formats-plugins gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   qt6-translations-l10n
+  # lupdate and lrelease build the English translation of the captions.
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   fonts-noto-cjk
   # The icon's sizes are rendered from its drawing at build time.
   librsvg2-bin

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace {
 
@@ -33,20 +34,20 @@ TransparencyWindow::TransparencyWindow(QWidget* mainWindow, QWidget* backgroundW
       mainWindow_(mainWindow),
       backgroundWindow_(backgroundWindow),
       saveBeforeRestart_(std::move(saveBeforeRestart)) {
-  setWindowTitle(QStringLiteral("透明度设置"));
+  setWindowTitle(QCoreApplication::translate("Transparency", "透明度设置"));
   setObjectName(QStringLiteral("transparencyWindow"));
 
   windowSlider_ = MakeSlider(10, 255);
   backgroundSlider_ = MakeSlider(1, 255);
-  windowSlider_->setAccessibleName(QStringLiteral("通用窗口透明度"));
-  backgroundSlider_->setAccessibleName(QStringLiteral("背景图透明度"));
-  applyButton_ = new QPushButton(QStringLiteral("应用并重启"));
-  deleteButton_ = new QPushButton(QStringLiteral("删除配置"));
+  windowSlider_->setAccessibleName(QCoreApplication::translate("Transparency", "通用窗口透明度"));
+  backgroundSlider_->setAccessibleName(QCoreApplication::translate("Transparency", "背景图透明度"));
+  applyButton_ = new QPushButton(QCoreApplication::translate("Transparency", "应用并重启"));
+  deleteButton_ = new QPushButton(QCoreApplication::translate("Transparency", "删除配置"));
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("通用窗口透明度：")), 0, 0);
+  grid->addWidget(new QLabel(QCoreApplication::translate("Transparency", "通用窗口透明度：")), 0, 0);
   grid->addWidget(windowSlider_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("背景图透明度：")), 1, 0);
+  grid->addWidget(new QLabel(QCoreApplication::translate("Transparency", "背景图透明度：")), 1, 0);
   grid->addWidget(backgroundSlider_, 1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <limits>
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
@@ -34,17 +35,17 @@ void ShowBackupProgress(QProgressDialog& dialog, const WorkProgress& state) {
   dialog.setValue(static_cast<int>(progress.filesDone / scale));
   QString text = BackupProgressText(progress);
   if (progress.filesTotal > 0 && progress.filesDone == progress.filesTotal)
-    text += QStringLiteral("\n正在取得网络时间并保存……");
+    text += QCoreApplication::translate("Backup", "\n正在取得网络时间并保存……");
   dialog.setLabelText(text);
 }
 
 ProgressLook BackupLook() {
   ProgressLook look;
-  look.title = QStringLiteral("备份");
+  look.title = QCoreApplication::translate("Backup", "备份");
   look.objectName = QStringLiteral("backupProgress");
-  look.firstText = QStringLiteral("正在列出文件……");
+  look.firstText = QCoreApplication::translate("Backup", "正在列出文件……");
   look.minimumWidth = 360;
-  look.cancellingText = QStringLiteral("正在取消……");
+  look.cancellingText = QCoreApplication::translate("Backup", "正在取消……");
   look.update = ShowBackupProgress;
   return look;
 }
@@ -73,6 +74,6 @@ ProgressRunner* RunBackupWithProgress(QWidget* owner, BackupMaker make) {
       cancel);
   QPointer<QWidget> shownOver(owner);
   return ProgressRunner::Watch(owner, BackupLook(), std::move(state), [outcome, shownOver](bool) {
-    ReminderBox(BackupOutcomeMessage(*outcome), IconFor(*outcome), QStringLiteral("备份"), shownOver, 0);
+    ReminderBox(BackupOutcomeMessage(*outcome), IconFor(*outcome), QCoreApplication::translate("Backup", "备份"), shownOver, 0);
   });
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace {
 
@@ -15,23 +16,23 @@ QString ErrorText(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-      return QStringLiteral("没有权限");
+      return QCoreApplication::translate("Backup", "没有权限");
     case ENOENT:
-      return QStringLiteral("不存在");
+      return QCoreApplication::translate("Backup", "不存在");
     case ELOOP:
-      return QStringLiteral("符号链接循环");
+      return QCoreApplication::translate("Backup", "符号链接循环");
     case ENXIO:
-      return QStringLiteral("不是普通文件（套接字或设备）");
+      return QCoreApplication::translate("Backup", "不是普通文件（套接字或设备）");
     case ENOSPC:
-      return QStringLiteral("磁盘空间不足");
+      return QCoreApplication::translate("Backup", "磁盘空间不足");
     case EDQUOT:
-      return QStringLiteral("磁盘配额已用完");
+      return QCoreApplication::translate("Backup", "磁盘配额已用完");
     case EFBIG:
-      return QStringLiteral("文件太大");
+      return QCoreApplication::translate("Backup", "文件太大");
     case EROFS:
-      return QStringLiteral("只读文件系统");
+      return QCoreApplication::translate("Backup", "只读文件系统");
     case EIO:
-      return QStringLiteral("读写出错");
+      return QCoreApplication::translate("Backup", "读写出错");
     default:
       return SystemErrorText(error);
   }
@@ -40,7 +41,7 @@ QString ErrorText(int error) {
 }  // namespace
 
 QString BackupSizeText(std::uint64_t bytes) {
-  if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+  if (bytes < 1024) return QCoreApplication::translate("Backup", "%1 字节").arg(bytes);
   const char* units[] = {"KB", "MB", "GB", "TB"};
   double value = static_cast<double>(bytes) / 1024;
   int unit = 0;
@@ -54,30 +55,30 @@ QString BackupSizeText(std::uint64_t bytes) {
 QString BackupProblemReason(const BackupProblem& problem) {
   switch (problem.kind) {
     case BackupProblem::Kind::NotRegularFile:
-      return QStringLiteral("不是普通文件（管道或设备）");
+      return QCoreApplication::translate("Backup", "不是普通文件（管道或设备）");
     case BackupProblem::Kind::LinkToFolder:
-      return QStringLiteral("指向文件夹的符号链接，不跟随");
+      return QCoreApplication::translate("Backup", "指向文件夹的符号链接，不跟随");
     case BackupProblem::Kind::ReadFailed:
-      return QStringLiteral("读取中途出错（%1），内容不完整").arg(ErrorText(problem.error));
+      return QCoreApplication::translate("Backup", "读取中途出错（%1），内容不完整").arg(ErrorText(problem.error));
     case BackupProblem::Kind::FolderUnreadable:
-      return QStringLiteral("无法打开文件夹（%1）").arg(ErrorText(problem.error));
+      return QCoreApplication::translate("Backup", "无法打开文件夹（%1）").arg(ErrorText(problem.error));
     case BackupProblem::Kind::CannotOpen:
       break;
   }
-  return QStringLiteral("无法读取（%1）").arg(ErrorText(problem.error));
+  return QCoreApplication::translate("Backup", "无法读取（%1）").arg(ErrorText(problem.error));
 }
 
 QString BackupFailureReason(const BackupWriteFailure& failure) {
   switch (failure.step) {
     case BackupWriteFailure::Step::Create:
-      return QStringLiteral("无法在此创建文件（%1）").arg(ErrorText(failure.error));
+      return QCoreApplication::translate("Backup", "无法在此创建文件（%1）").arg(ErrorText(failure.error));
     case BackupWriteFailure::Step::Write:
     case BackupWriteFailure::Step::Flush:
-      return QStringLiteral("写入失败（%1）").arg(ErrorText(failure.error));
+      return QCoreApplication::translate("Backup", "写入失败（%1）").arg(ErrorText(failure.error));
     case BackupWriteFailure::Step::Name:
       break;
   }
-  return QStringLiteral("无法命名备份文件（%1）").arg(ErrorText(failure.error));
+  return QCoreApplication::translate("Backup", "无法命名备份文件（%1）").arg(ErrorText(failure.error));
 }
 
 QString BackupProblemReasonForConsole(const BackupProblem& problem) {
@@ -110,37 +111,39 @@ QString BackupFailureReasonForConsole(const BackupWriteFailure& failure) {
 }
 
 QString BackupProgressText(const BackupProgress& progress) {
-  return QStringLiteral("正在备份：%1 / %2 个文件，%3")
+  return QCoreApplication::translate("Backup", "正在备份：%1 / %2 个文件，%3")
       .arg(progress.filesDone)
       .arg(progress.filesTotal)
       .arg(BackupSizeText(progress.bytesDone));
 }
 
 QString BackupOutcomeMessage(const BackupOutcome& outcome) {
-  if (outcome.cancelled) return QStringLiteral("备份已取消，没有留下备份文件。");
+  if (outcome.cancelled) return QCoreApplication::translate("Backup", "备份已取消，没有留下备份文件。");
   QStringList parts;
   if (outcome.written.isEmpty()) {
-    parts << QStringLiteral("备份失败，没有写成任何备份文件。");
+    parts << QCoreApplication::translate("Backup", "备份失败，没有写成任何备份文件。");
   } else {
-    parts << QStringLiteral("备份完成（%1 个文件，%2），已保存到：\n%3")
+    parts << QCoreApplication::translate("Backup", "备份完成（%1 个文件，%2），已保存到：\n%3")
                  .arg(outcome.files)
                  .arg(BackupSizeText(outcome.size), outcome.written.join(QLatin1Char('\n')));
   }
   if (!outcome.failures.empty()) {
     QStringList lines;
     for (const BackupWriteFailure& failure : outcome.failures)
-      lines << failure.folder + QStringLiteral("：") + BackupFailureReason(failure);
-    parts << QStringLiteral("无法写入：\n") + lines.join(QLatin1Char('\n'));
+      lines << failure.folder + QCoreApplication::translate("Backup", "：") + BackupFailureReason(failure);
+    parts << QCoreApplication::translate("Backup", "无法写入：\n") + lines.join(QLatin1Char('\n'));
   }
   if (!outcome.unreadable.empty()) {
     QStringList lines;
     for (std::size_t i = 0; i < outcome.unreadable.size() && i < kListedProblems; ++i)
-      lines << outcome.unreadable[i].path + QStringLiteral("：") + BackupProblemReason(outcome.unreadable[i]);
+      lines << outcome.unreadable[i].path + QCoreApplication::translate("Backup", "：") +
+                   BackupProblemReason(outcome.unreadable[i]);
     if (outcome.unreadable.size() > kListedProblems)
-      lines << QStringLiteral("……共 %1 项").arg(outcome.unreadable.size());
-    parts << QStringLiteral("以下 %1 项无法读取，没有备份：\n").arg(outcome.unreadable.size()) +
+      lines << QCoreApplication::translate("Backup", "……共 %1 项").arg(outcome.unreadable.size());
+    parts << QCoreApplication::translate("Backup", "以下 %1 项无法读取，没有备份：\n").arg(outcome.unreadable.size()) +
                  lines.join(QLatin1Char('\n'));
   }
-  if (outcome.leftOut > 0) parts << QStringLiteral("%1 个名称无法用 GBK 保存，没有备份。").arg(outcome.leftOut);
+  if (outcome.leftOut > 0)
+    parts << QCoreApplication::translate("Backup", "%1 个名称无法用 GBK 保存，没有备份。").arg(outcome.leftOut);
   return parts.join(QStringLiteral("\n\n"));
 }

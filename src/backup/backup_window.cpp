@@ -10,20 +10,23 @@
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
-const QString BackupWindow::kInstructionText = QStringLiteral(
-    "拖入目录到当前窗口,自动备份目录（含子目录）数据生成.ybf 文件 到桌面\r\n\r\n"
-    "拖入ybf 文件到主界面，自动恢复原文件到原路径（自动创建目录）\r\n\r\n"
-    "适合小型数据备份。");
+QString BackupWindow::InstructionText() {
+  return QCoreApplication::translate("Backup",
+                                     "拖入目录到当前窗口,自动备份目录（含子目录）数据生成.ybf 文件 到桌面\r\n\r\n"
+                                     "拖入ybf 文件到主界面，自动恢复原文件到原路径（自动创建目录）\r\n\r\n"
+                                     "适合小型数据备份。");
+}
 
 BackupWindow::BackupWindow(QWidget* owner, std::function<void(const QString& path)> onFolderDropped)
     : QWidget(owner, Qt::Window) {
-  setWindowTitle(QStringLiteral("备份窗口"));
+  setWindowTitle(QCoreApplication::translate("Backup", "备份窗口"));
   setObjectName(QStringLiteral("backupWindow"));
   textBox_ = new QPlainTextEdit(this);
   textBox_->setReadOnly(true);
-  textBox_->setAccessibleName(QStringLiteral("备份窗口说明"));
-  textBox_->setPlainText(WithLf(QString(kInstructionText)));
+  textBox_->setAccessibleName(QCoreApplication::translate("Backup", "备份窗口说明"));
+  textBox_->setPlainText(WithLf(InstructionText()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textBox_);

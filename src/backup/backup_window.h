@@ -16,8 +16,8 @@ class BackupWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The instruction text, line breaks as CR LF.
-  static const QString kInstructionText;
+  // The instruction text in the interface language, line breaks as CR LF.
+  static QString InstructionText();
 
   BackupWindow(QWidget* owner, std::function<void(const QString& path)> onFolderDropped);
 

@@ -76,7 +76,7 @@ void ProgressRunner::ShowDialog() {
   dialog_->setObjectName(look_.objectName);
   // The notes stay usable while the work goes on.
   dialog_->setWindowModality(Qt::NonModal);
-  dialog_->setCancelButtonText(QStringLiteral("取消"));
+  dialog_->setCancelButtonText(QCoreApplication::translate("Backup", "取消"));
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   dialog_->setMinimumDuration(0);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace {
 
@@ -36,20 +37,22 @@ QPlainTextEdit* PathList(QWidget* parent) {
 
 RestoreConfirmationDialog::RestoreConfirmationDialog(const RestoreConfirmationRequest& request)
     : QDialog(request.owner), request_(request) {
-  setWindowTitle(QStringLiteral("恢复数据"));
+  setWindowTitle(QCoreApplication::translate("Restore", "恢复数据"));
   setObjectName(QStringLiteral("restoreConfirmation"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("备份文件：%1").arg(request.file), this));
+  layout->addWidget(new QLabel(QCoreApplication::translate("Restore", "备份文件：%1").arg(request.file), this));
   if (request.truncated) {
-    auto* warning = new QLabel(QStringLiteral("备份文件不完整：最后一个记录被截断，不会写入。"), this);
+    auto* warning =
+        new QLabel(QCoreApplication::translate("Restore", "备份文件不完整：最后一个记录被截断，不会写入。"), this);
     warning->setStyleSheet(QStringLiteral("color: #b00000"));
     layout->addWidget(warning);
   }
   if (!request.suggestedFolder.isEmpty()) {
-    layout->addWidget(new QLabel(QStringLiteral("这个备份来自 Windows，文件将写入这个文件夹之下："), this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("Restore", "这个备份来自 Windows，文件将写入这个文件夹之下："), this));
     auto* row = new QHBoxLayout;
     folder_ = new QLineEdit(request.suggestedFolder, this);
-    auto* choose = new QPushButton(QStringLiteral("选择..."), this);
+    auto* choose = new QPushButton(QCoreApplication::translate("Restore", "选择..."), this);
     row->addWidget(folder_);
     row->addWidget(choose);
     layout->addLayout(row);
@@ -58,7 +61,7 @@ RestoreConfirmationDialog::RestoreConfirmationDialog(const RestoreConfirmationRe
   }
   summary_ = new QLabel(this);
   layout->addWidget(summary_);
-  layout->addWidget(new QLabel(QStringLiteral("写入的文件夹："), this));
+  layout->addWidget(new QLabel(QCoreApplication::translate("Restore", "写入的文件夹："), this));
   folders_ = PathList(this);
   layout->addWidget(folders_);
   consentLabel_ = new QLabel(this);
@@ -66,11 +69,11 @@ RestoreConfirmationDialog::RestoreConfirmationDialog(const RestoreConfirmationRe
   layout->addWidget(consentLabel_);
   consentList_ = PathList(this);
   layout->addWidget(consentList_);
-  consent_ = new QCheckBox(QStringLiteral("也写入这些文件"), this);
+  consent_ = new QCheckBox(QCoreApplication::translate("Restore", "也写入这些文件"), this);
   layout->addWidget(consent_);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("恢复"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  buttons->addButton(QCoreApplication::translate("Restore", "恢复"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QCoreApplication::translate("Restore", "取消"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
@@ -80,22 +83,26 @@ RestoreConfirmationDialog::RestoreConfirmationDialog(const RestoreConfirmationRe
 
 void RestoreConfirmationDialog::Refresh() {
   RestorePlan plan = request_.plan(folder_ ? folder_->text() : QString());
-  QString summary = QStringLiteral("将写入 %1 个文件：新建 %2 个，覆盖 %3 个。")
+  QString summary = QCoreApplication::translate("Restore", "将写入 %1 个文件：新建 %2 个，覆盖 %3 个。")
                         .arg(plan.created + plan.overwritten)
                         .arg(plan.created)
                         .arg(plan.overwritten);
-  if (plan.unplaced > 0) summary += QStringLiteral("\n%1 个记录的路径不安全或无法放置，将跳过。").arg(plan.unplaced);
+  if (plan.unplaced > 0)
+    summary += QCoreApplication::translate("Restore", "\n%1 个记录的路径不安全或无法放置，将跳过。").arg(plan.unplaced);
   if (plan.windowsDataRoot > 0)
-    summary += QStringLiteral("\n这是 Windows 上的数据备份：%1 个文件放入本机的数据文件夹，设置中的路径随之改写。")
+    summary += QCoreApplication::translate(
+                   "Restore", "\n这是 Windows 上的数据备份：%1 个文件放入本机的数据文件夹，设置中的路径随之改写。")
                    .arg(plan.windowsDataRoot);
   summary_->setText(summary);
   folders_->setPlainText(Lines(plan.folders));
   bool ask = !plan.needConsent.empty();
   consentLabel_->setText(
       request_.dataBackup
-          ? QStringLiteral("以下 %1 个文件不在程序数据文件夹内（数据备份本不该有），可疑，只在勾选后写入：")
+          ? QCoreApplication::translate(
+                "Restore", "以下 %1 个文件不在程序数据文件夹内（数据备份本不该有），可疑，只在勾选后写入：")
                 .arg(plan.needConsent.size())
-          : QStringLiteral("以下 %1 个文件位于主文件夹之外，只在勾选后写入：").arg(plan.needConsent.size()));
+          : QCoreApplication::translate("Restore", "以下 %1 个文件位于主文件夹之外，只在勾选后写入：")
+                .arg(plan.needConsent.size()));
   consentList_->setPlainText(Lines(plan.needConsent));
   for (QWidget* part :
        {static_cast<QWidget*>(consentLabel_), static_cast<QWidget*>(consentList_), static_cast<QWidget*>(consent_)})
@@ -105,7 +112,8 @@ void RestoreConfirmationDialog::Refresh() {
 }
 
 void RestoreConfirmationDialog::ChooseFolder() {
-  QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("恢复到..."), folder_->text());
+  QString chosen =
+      QFileDialog::getExistingDirectory(this, QCoreApplication::translate("Restore", "恢复到..."), folder_->text());
   if (chosen.isEmpty()) return;
   folder_->setText(chosen);
   Refresh();

@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QStringList>
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
@@ -23,14 +24,14 @@ QString Megabytes(std::uint64_t bytes) { return QString::number(static_cast<doub
 // megabytes and the files written so far.
 ProgressLook RestoreLook(const QString& label) {
   ProgressLook look;
-  look.title = QStringLiteral("恢复数据");
+  look.title = QCoreApplication::translate("Restore", "恢复数据");
   look.objectName = QStringLiteral("restoreProgress");
   look.firstText = label;
   look.maximum = 1000;
   look.update = [label](QProgressDialog& dialog, const WorkProgress& progress) {
     std::uint64_t done = progress.bytesDone, total = progress.bytesTotal;
     dialog.setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
-    dialog.setLabelText(QStringLiteral("%1\n%2 / %3 MB，%4 个文件")
+    dialog.setLabelText(QCoreApplication::translate("Restore", "%1\n%2 / %3 MB，%4 个文件")
                             .arg(label, Megabytes(done), Megabytes(total))
                             .arg(progress.filesDone.load()));
   };
@@ -38,7 +39,7 @@ ProgressLook RestoreLook(const QString& label) {
 }
 
 void Tell(const QString& text, QWidget* owner, bool warning) {
-  ReminderBox(text, warning ? kWarningStyle : 0, QStringLiteral("提示"), owner, warning ? 0 : 2500);
+  ReminderBox(text, warning ? kWarningStyle : 0, QCoreApplication::translate("Restore", "提示"), owner, warning ? 0 : 2500);
 }
 
 // Writes what the user agreed to, then tells how it went.
@@ -48,7 +49,7 @@ void RestoreAgreed(const QString& path, const RestoreOptions& options, QWidget* 
   StopSavingNotes();
   auto report = std::make_shared<RestoreReport>();
   ProgressRunner::Run(
-      owner, RestoreLook(QStringLiteral("正在恢复 %1").arg(path)),
+      owner, RestoreLook(QCoreApplication::translate("Restore", "正在恢复 %1").arg(path)),
       [path, options, report](WorkProgress& progress) {
         RestoreOptions withProgress = options;
         withProgress.cancel = &progress.cancel;
@@ -71,11 +72,11 @@ void RestoreAgreed(const QString& path, const RestoreOptions& options, QWidget* 
 void Confirm(const QString& path, bool dataBackup, const BackupSurvey& survey, QWidget* owner,
              const std::function<void(bool)>& finished) {
   if (survey.feed.unreadable) {
-    Tell(QStringLiteral("无法读取备份文件：%1").arg(path), owner, true);
+    Tell(QCoreApplication::translate("Restore", "无法读取备份文件：%1").arg(path), owner, true);
     return finished(false);
   }
   if (survey.notABackup) {
-    Tell(QStringLiteral("这不是备份文件（已损坏，或用别的密钥制作）：%1\n什么也没有写入。").arg(path), owner, true);
+    Tell(QCoreApplication::translate("Restore", "这不是备份文件（已损坏，或用别的密钥制作）：%1\n什么也没有写入。").arg(path), owner, true);
     return finished(false);
   }
   if (survey.records.empty()) {
@@ -115,19 +116,19 @@ void Confirm(const QString& path, bool dataBackup, const BackupSurvey& survey, Q
 QString RestoreOutcomeText(const RestoreReport& report) {
   QStringList lines;
   bool complete = report.failed == 0 && !report.truncated && !report.cancelled && !report.unreadable;
-  lines << (complete ? QStringLiteral("数据恢复成功") : QStringLiteral("数据恢复未完成"));
-  lines << QStringLiteral("写入 %1 个文件，跳过 %2 个记录。").arg(report.written).arg(report.skipped);
-  if (report.cancelled) lines << QStringLiteral("恢复已取消；已写入的文件都是完整的。");
-  if (report.unreadable) lines << QStringLiteral("备份文件读取失败。");
-  if (report.truncated) lines << QStringLiteral("警告：备份文件不完整，最后一个记录被截断，没有写入。");
+  lines << (complete ? QCoreApplication::translate("Restore", "数据恢复成功") : QCoreApplication::translate("Restore", "数据恢复未完成"));
+  lines << QCoreApplication::translate("Restore", "写入 %1 个文件，跳过 %2 个记录。").arg(report.written).arg(report.skipped);
+  if (report.cancelled) lines << QCoreApplication::translate("Restore", "恢复已取消；已写入的文件都是完整的。");
+  if (report.unreadable) lines << QCoreApplication::translate("Restore", "备份文件读取失败。");
+  if (report.truncated) lines << QCoreApplication::translate("Restore", "警告：备份文件不完整，最后一个记录被截断，没有写入。");
   if (report.skipped > 0)
-    lines << QStringLiteral("警告：%1 个记录被跳过（空文件、路径不安全或未同意写入）。").arg(report.skipped);
+    lines << QCoreApplication::translate("Restore", "警告：%1 个记录被跳过（空文件、路径不安全或未同意写入）。").arg(report.skipped);
   if (report.failed > 0) {
-    lines << QStringLiteral("%1 个文件无法写入：").arg(report.failed);
+    lines << QCoreApplication::translate("Restore", "%1 个文件无法写入：").arg(report.failed);
     for (std::size_t i = 0; i < report.failedPaths.size() && i < kNamedFailures; ++i)
       lines << QFile::decodeName(QByteArray::fromStdString(report.failedPaths[i]));
     if (report.failedPaths.size() > kNamedFailures)
-      lines << QStringLiteral("……还有 %1 个").arg(report.failedPaths.size() - kNamedFailures);
+      lines << QCoreApplication::translate("Restore", "……还有 %1 个").arg(report.failedPaths.size() - kNamedFailures);
   }
   return lines.join(QLatin1Char('\n'));
 }
@@ -137,7 +138,7 @@ void RestoreDroppedBackup(const QString& path, bool dataBackup, QWidget* owner,
   if (!finished) finished = [](bool) {};
   auto survey = std::make_shared<BackupSurvey>();
   ProgressRunner::Run(
-      owner, RestoreLook(QStringLiteral("正在读取 %1").arg(path)),
+      owner, RestoreLook(QCoreApplication::translate("Restore", "正在读取 %1").arg(path)),
       [path, survey](WorkProgress& progress) {
         FeedControl control;
         control.cancel = &progress.cancel;

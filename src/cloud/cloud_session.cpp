@@ -6,6 +6,8 @@
 #include "text/codecs.h"
 #include "text/text_helpers.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 CloudSession& Session() {
@@ -27,7 +29,8 @@ bool LoadCloudSession(QWidget* owner, const std::function<void()>& refresh) {
     if (refresh) refresh();
     return true;
   }
-  ReminderBox(QStringLiteral("您的配置未更新，请先同步云端配置"), 0, QStringLiteral("配置提醒"), owner, 3000);
+  ReminderBox(QCoreApplication::translate("Cloud", "您的配置未更新，请先同步云端配置"), 0,
+              QCoreApplication::translate("Cloud", "配置提醒"), owner, 3000);
   return false;
 }
 

@@ -34,7 +34,8 @@ void ShareOpenGLContextsWithTheBrowser() {
 }
 
 QWidget* MakeUnavailableNotice(QWidget* parent, const QString& why) {
-  auto* notice = new QLabel(QStringLiteral("无法加载浏览器组件，不能打开邮箱。\n\n%1").arg(why), parent);
+  auto* notice =
+      new QLabel(QCoreApplication::translate("Mailbox", "无法加载浏览器组件，不能打开邮箱。\n\n%1").arg(why), parent);
   notice->setAlignment(Qt::AlignCenter);
   notice->setWordWrap(true);
   notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -44,7 +45,7 @@ QWidget* MakeUnavailableNotice(QWidget* parent, const QString& why) {
 }  // namespace
 
 MailboxWindow::MailboxWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("qq邮箱"));
+  setWindowTitle(QCoreApplication::translate("Mailbox", "qq邮箱"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <utility>
+#include <QCoreApplication>
 
 namespace {
 
@@ -87,7 +88,8 @@ QString ElapsedTimeText(qint64 seconds) {
 QString IdleCaption() { return u' ' + kProductName + u' '; }
 
 QString PlayingCaption(const QString& songName, qint64 elapsedSeconds) {
-  return kProductName + QStringLiteral("  当前播放：") + songName + u' ' + ElapsedTimeText(elapsedSeconds);
+  return kProductName + QCoreApplication::translate("Music", "  当前播放：") + songName + u' ' +
+         ElapsedTimeText(elapsedSeconds);
 }
 
 QString SafeSongFileName(const QString& songName) {
@@ -179,7 +181,7 @@ void MusicPlayer::StopPlayback() {
 bool MusicPlayer::DownloadCurrentSong() {
   QString folder = ReadSetting(settings::kMusicFolder);
   if (folder.isEmpty() && controls_.chooseFolder) {
-    folder = controls_.chooseFolder(QStringLiteral("音乐保存到..."));
+    folder = controls_.chooseFolder(QCoreApplication::translate("Music", "音乐保存到..."));
     // A folder GBK cannot hold is used for this download and asked for again next time.
     if (!folder.isEmpty()) WriteSetting(settings::kMusicFolder, folder);
   }
@@ -195,6 +197,7 @@ bool MusicPlayer::DownloadCurrentSong() {
   const QString name = GbkToQString(songName_);
   const QString path = QDir(folder).filePath(SafeSongFileName(name) + QStringLiteral(".mp3"));
   if (!WriteFileAtomic(path, body)) return false;
-  if (controls_.showDownloadDone) controls_.showDownloadDone(QStringLiteral("下载 ") + name + QStringLiteral(" 完成"));
+  if (controls_.showDownloadDone)
+    controls_.showDownloadDone(QCoreApplication::translate("Music", "下载 %1 完成").arg(name));
   return true;
 }

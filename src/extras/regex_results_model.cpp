@@ -1,5 +1,7 @@
 #include "extras/regex_results_model.h"
 
+#include <QCoreApplication>
+
 RegexResultsModel::RegexResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RegexResultsModel::SetMatches(std::shared_ptr<const RegexMatches> matches) {
@@ -30,8 +32,8 @@ QVariant RegexResultsModel::data(const QModelIndex& index, int role) const {
 
 QVariant RegexResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  if (section == 0) return QStringLiteral("序号");
-  if (section == 1) return QStringLiteral("匹配文本");
+  if (section == 0) return QCoreApplication::translate("RegexTester", "序号");
+  if (section == 1) return QCoreApplication::translate("RegexTester", "匹配文本");
   return QString::number(section - 1);
 }
 

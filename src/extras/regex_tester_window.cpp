@@ -6,15 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 RegexTesterWindow::RegexTesterWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       pattern_(new QLineEdit(this)),
-      ignoreCase_(new QCheckBox(QStringLiteral("不区分大小写"), this)),
-      multiLine_(new QCheckBox(QStringLiteral("匹配多行"), this)),
-      global_(new QCheckBox(QStringLiteral("全局匹配"), this)),
-      start_(new QPushButton(QStringLiteral("开始匹配"), this)) {
-  setWindowTitle(QStringLiteral("正则调试"));
+      ignoreCase_(new QCheckBox(QCoreApplication::translate("RegexTester", "不区分大小写"), this)),
+      multiLine_(new QCheckBox(QCoreApplication::translate("RegexTester", "匹配多行"), this)),
+      global_(new QCheckBox(QCoreApplication::translate("RegexTester", "全局匹配"), this)),
+      start_(new QPushButton(QCoreApplication::translate("RegexTester", "开始匹配"), this)) {
+  setWindowTitle(QCoreApplication::translate("RegexTester", "正则调试"));
   setAttribute(Qt::WA_DeleteOnClose);
   pattern_->setObjectName(QStringLiteral("patternBox"));
   pattern_->setAccessibleName(QStringLiteral("正则表达式"));

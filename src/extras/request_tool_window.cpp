@@ -36,9 +36,9 @@ bool ExchangeFailed(const RuntimeText& status) {
 QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox) {
   switch (FindToolHeaderFault(QStringToGbk(cookieBox), QStringToGbk(headerBox))) {
     case ToolHeaderFault::kCookieLineBreak:
-      return QStringLiteral("Cookie含有换行符，请求未发送");
+      return QCoreApplication::translate("RequestTool", "Cookie含有换行符，请求未发送");
     case ToolHeaderFault::kHeaderLineBreak:
-      return QStringLiteral("请求头含有多余的回车或换行符，请求未发送");
+      return QCoreApplication::translate("RequestTool", "请求头含有多余的回车或换行符，请求未发送");
     case ToolHeaderFault::kNone:
       break;
   }
@@ -48,8 +48,9 @@ QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox) {
 QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text) {
   if (!text.empty()) return QString();
   const QString shown = GbkToQString(status);
-  if (ExchangeFailed(status) || status.empty()) return QStringLiteral("网页载入失败：") + shown;
-  return QStringLiteral("网页没有返回内容（%1）").arg(shown);
+  if (ExchangeFailed(status) || status.empty())
+    return QCoreApplication::translate("RequestTool", "网页载入失败：") + shown;
+  return QCoreApplication::translate("RequestTool", "网页没有返回内容（%1）").arg(shown);
 }
 
 QString EscapeLines(const QString& text) {
@@ -117,17 +118,17 @@ RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const R
       body_(new QPlainTextEdit(this)),
       cookie_(new QPlainTextEdit(this)),
       headers_(new QPlainTextEdit(this)),
-      send_(new QPushButton(QStringLiteral("开始载入"), this)) {
-  setWindowTitle(QStringLiteral("网页设置"));
+      send_(new QPushButton(QCoreApplication::translate("RequestTool", "开始载入"), this)) {
+  setWindowTitle(QCoreApplication::translate("RequestTool", "网页设置"));
   setAttribute(Qt::WA_DeleteOnClose);
   method_->addItems({QStringLiteral("Get"), QStringLiteral("POST")});
   body_->setMaximumHeight(80);
   cookie_->setMaximumHeight(60);
   auto* form = new QFormLayout(this);
-  form->addRow(QStringLiteral("请求网址"), url_);
-  form->addRow(QStringLiteral("请求方式"), method_);
-  form->addRow(QStringLiteral("POST文本"), body_);
-  form->addRow(QStringLiteral("cookie"), cookie_);
+  form->addRow(QCoreApplication::translate("RequestTool", "请求网址"), url_);
+  form->addRow(QCoreApplication::translate("RequestTool", "请求方式"), method_);
+  form->addRow(QCoreApplication::translate("RequestTool", "POST文本"), body_);
+  form->addRow(QCoreApplication::translate("RequestTool", "cookie"), cookie_);
   form->addRow(QStringLiteral("Headers"), headers_);
   form->addRow(send_);
   resize(520, 420);
@@ -170,7 +171,8 @@ void RequestToolWindow::SendDebugRequest() {
     // A body past the cap is not shown in part: the editor would hold a text that is not the page.
     RequestToolAnswer answer =
         result.bodyTooLarge
-            ? RequestToolAnswer{QString(), QStringLiteral("网页内容超过%1MB，未载入").arg(kToolAnswerCap >> 20)}
+            ? RequestToolAnswer{QString(), QCoreApplication::translate("RequestTool", "网页内容超过%1MB，未载入")
+                                               .arg(kToolAnswerCap >> 20)}
             : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
     toGui.Post([self, showAnswer, answer] {
       if (showAnswer) showAnswer(answer);

@@ -6,6 +6,8 @@
 #include "text/text_helpers.h"
 #include "objects/name_value_list.h"
 
+#include <QCoreApplication>
+
 RuntimeText TranslationAddress(const RuntimeText& encodedText) {
   return TranslateServiceBase() + "//translate?i=" + encodedText +
          "&type=AUTO&doctype=text&xmlVersion=1.1&keyfrom=360se";
@@ -33,5 +35,5 @@ RuntimeText Translate(const RuntimeText& text) {
 }
 
 QString TranslationOutput(const RuntimeText& translation) {
-  return QStringLiteral("翻译后的文本： \r\n") + GbkToQString(translation);
+  return QCoreApplication::translate("Translation", "翻译后的文本： \r\n") + GbkToQString(translation);
 }

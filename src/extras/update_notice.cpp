@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QThreadPool>
 #include <QUrl>
+#include <QCoreApplication>
 
 namespace {
 
@@ -108,8 +109,10 @@ bool IsNewerVersion(const RuntimeText& current, const RuntimeText& version) {
 
 void ShowUpdateNotice(const UpdateNotice& notice, const RuntimeText& currentVersion, const OpenAddress& openAddress) {
   if (IsNewerVersion(currentVersion, notice.version)) {
-    const int answer = ReminderBox(BoxText(notice.content), 4,
-                                   QStringLiteral("更新提示：") + GbkToQString(notice.version), nullptr, kBoxTimeoutMs);
+    const int answer =
+        ReminderBox(BoxText(notice.content), 4,
+                    QCoreApplication::translate("UpdateNotice", "更新提示：") + GbkToQString(notice.version), nullptr,
+                    kBoxTimeoutMs);
     if (answer == kReminderYes) {
       const QString address = GbkToQString(notice.downloadAddress);
       if (openAddress) {
@@ -120,7 +123,8 @@ void ShowUpdateNotice(const UpdateNotice& notice, const RuntimeText& currentVers
     }
   }
   if (!notice.tip.empty()) {
-    ReminderBox(BoxText(notice.tip), 0, QStringLiteral("作者提示："), nullptr, kBoxTimeoutMs);
+    ReminderBox(BoxText(notice.tip), 0, QCoreApplication::translate("UpdateNotice", "作者提示："), nullptr,
+                kBoxTimeoutMs);
   }
 }
 

@@ -50,6 +50,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
+#include <QCoreApplication>
 
 namespace {
 
@@ -67,7 +68,7 @@ constexpr int kBoxQuestion = 0x20;
 constexpr int kBoxError = 0x10;
 
 QString SaveFailureMessage(const QString& path, const QString& reason) {
-  return QStringLiteral("笔记未能保存：%1\n原因：%2\n\n编辑的内容仍在编辑框中。")
+  return QCoreApplication::translate("MainWindow", "笔记未能保存：%1\n原因：%2\n\n编辑的内容仍在编辑框中。")
       .arg(QDir::toNativeSeparators(path), reason);
 }
 
@@ -124,7 +125,8 @@ class MainWindowNoteView : public NoteView {
   std::optional<QString> AskNoteName() override {
     if (Dialogs().askNoteName) return Dialogs().askNoteName(&window_);
     bool ok = false;
-    const QString name = QInputDialog::getText(&window_, QStringLiteral("输入提示"), QStringLiteral("请输入文件名"),
+    const QString name = QInputDialog::getText(&window_, QCoreApplication::translate("MainWindow", "输入提示"),
+                                               QCoreApplication::translate("MainWindow", "请输入文件名"),
                                                QLineEdit::Normal, QString(), &ok);
     if (!ok) return std::nullopt;
     return name;
@@ -133,7 +135,8 @@ class MainWindowNoteView : public NoteView {
   std::optional<QString> AskFileToOpen() override {
     if (Dialogs().askFileToOpen) return Dialogs().askFileToOpen(&window_);
     const QString path =
-        QFileDialog::getOpenFileName(&window_, QStringLiteral("打开文件"), QString(), QStringLiteral("所有文件 (*)"));
+        QFileDialog::getOpenFileName(&window_, QCoreApplication::translate("MainWindow", "打开文件"), QString(),
+                                     QCoreApplication::translate("MainWindow", "所有文件 (*)"));
     if (path.isEmpty()) return std::nullopt;
     return path;
   }
@@ -146,34 +149,39 @@ class MainWindowNoteView : public NoteView {
   void ShowNoteReadOnly(bool readOnly) override { window_.SetNoteReadOnly(readOnly); }
 
   bool AskToEditNoteAnyway(const QString& path) override {
-    return AskSafelyNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。保存会改变这些内容，"
-                                      "所以它已以只读方式打开。\n\n仍要编辑它，并在保存时覆盖原文件吗？")
+    return AskSafelyNo(QCoreApplication::translate("MainWindow",
+                                                   "“%1”不是纯文本，或含有无法原样保存的字节。保存会改变这些内容，"
+                                                   "所以它已以只读方式打开。\n\n仍要编辑它，并在保存时覆盖原文件吗？")
                            .arg(path),
-                       QStringLiteral("只读打开"));
+                       QCoreApplication::translate("MainWindow", "只读打开"));
   }
 
   bool AskToOverwriteNote(const QString& path) override {
-    return AskSafelyNo(QStringLiteral("“%1”不是纯文本，或含有无法原样保存的字节。\n\n"
-                                      "要用编辑框中的内容覆盖它吗？选“否”则原文件保持不变。")
+    return AskSafelyNo(QCoreApplication::translate("MainWindow",
+                                                   "“%1”不是纯文本，或含有无法原样保存的字节。\n\n"
+                                                   "要用编辑框中的内容覆盖它吗？选“否”则原文件保持不变。")
                            .arg(path),
-                       QStringLiteral("覆盖文件"));
+                       QCoreApplication::translate("MainWindow", "覆盖文件"));
   }
 
   void ReportSaveFailure(const QString& path, const QString& reason) override {
-    ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), &window_, 0);
+    ReminderBox(SaveFailureMessage(path, reason), 0x10, QCoreApplication::translate("MainWindow", "保存失败"), &window_,
+                0);
   }
 
   void ShowHistoryProblem(const QString& reason) override {
-    window_.statusPart(0)->setText(QStringLiteral("笔记已保存，但历史版本未能保存：%1").arg(reason));
+    window_.statusPart(0)->setText(
+        QCoreApplication::translate("MainWindow", "笔记已保存，但历史版本未能保存：%1").arg(reason));
   }
 
   ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
-    const int answer = ReminderBox(QStringLiteral("笔记“%1”在打开后被其他程序修改过。\n\n"
-                                                  "是：用编辑框的内容覆盖它\n"
-                                                  "否：放弃这次编辑，保留文件现在的内容\n"
-                                                  "取消：留在这篇笔记，什么也不做")
+    const int answer = ReminderBox(QCoreApplication::translate("MainWindow",
+                                                               "笔记“%1”在打开后被其他程序修改过。\n\n"
+                                                               "是：用编辑框的内容覆盖它\n"
+                                                               "否：放弃这次编辑，保留文件现在的内容\n"
+                                                               "取消：留在这篇笔记，什么也不做")
                                        .arg(QDir::toNativeSeparators(path)),
-                                   0x33, QStringLiteral("笔记已被修改"), &window_, 0);
+                                   0x33, QCoreApplication::translate("MainWindow", "笔记已被修改"), &window_, 0);
     if (answer == kReminderYes) return ChangedNoteChoice::Overwrite;
     if (answer == kReminderNo) return ChangedNoteChoice::KeepTheirs;
     return ChangedNoteChoice::Stay;
@@ -209,11 +217,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (place && place->path == notes_->currentPath()) PlaceCaretAt(place->line, place->column);
   });
   connect(autosave_.get(), &NoteAutosave::saveFailed, this, [this](const QString& path, const QString& reason) {
-    statusParts_[0]->setText(QStringLiteral("自动保存失败：") + reason);
-    ReminderBox(SaveFailureMessage(path, reason), 0x10, QStringLiteral("保存失败"), this, 0);
+    statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "自动保存失败：") + reason);
+    ReminderBox(SaveFailureMessage(path, reason), 0x10, QCoreApplication::translate("MainWindow", "保存失败"), this, 0);
   });
-  connect(autosave_.get(), &NoteAutosave::changedBehind, this,
-          [this] { statusParts_[0]->setText(QStringLiteral("笔记已被其他程序修改，未自动保存")); });
+  connect(autosave_.get(), &NoteAutosave::changedBehind, this, [this] {
+    statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "笔记已被其他程序修改，未自动保存"));
+  });
   hotkey_ = std::make_unique<GlobalHotkey>();
   connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
     if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
@@ -234,11 +243,12 @@ void MainWindow::BuildControls() {
 
   noteList_ = new QTreeWidget(central_);
   noteList_->setObjectName(QStringLiteral("noteList"));
-  noteList_->setAccessibleName(QStringLiteral("笔记列表"));
+  noteList_->setAccessibleName(QCoreApplication::translate("MainWindow", "笔记列表"));
   noteList_->setHeader(new PlainHeaderView(noteList_));
   noteList_->setColumnCount(4);
-  noteList_->setHeaderLabels(
-      {QStringLiteral("id"), QStringLiteral("笔记列表"), QStringLiteral("内容"), QStringLiteral("时间")});
+  noteList_->setHeaderLabels({QStringLiteral("id"), QCoreApplication::translate("MainWindow", "笔记列表"),
+                              QCoreApplication::translate("MainWindow", "内容"),
+                              QCoreApplication::translate("MainWindow", "时间")});
   noteList_->setRootIsDecorated(false);
   noteList_->setUniformRowHeights(true);  // fast with thousands of notes
   noteList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -253,7 +263,7 @@ void MainWindow::BuildControls() {
 
   editor_ = new QPlainTextEdit(central_);
   editor_->setObjectName(QStringLiteral("editor"));
-  editor_->setAccessibleName(QStringLiteral("笔记内容"));
+  editor_->setAccessibleName(QCoreApplication::translate("MainWindow", "笔记内容"));
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   editor_->document()->setDocumentMargin(8);
@@ -263,24 +273,25 @@ void MainWindow::BuildControls() {
 
   resultsList_ = new QTreeView(central_);
   resultsList_->setObjectName(QStringLiteral("resultsList"));
-  resultsList_->setAccessibleName(QStringLiteral("正则匹配结果"));
+  resultsList_->setAccessibleName(QCoreApplication::translate("MainWindow", "正则匹配结果"));
   resultsList_->setHeader(new PlainHeaderView(resultsList_));
   resultsList_->setRootIsDecorated(false);
   resultsList_->setContextMenuPolicy(Qt::CustomContextMenu);
   resultsList_->hide();
 
-  statusBar()->setAccessibleName(QStringLiteral("状态条"));
+  statusBar()->setAccessibleName(QCoreApplication::translate("MainWindow", "状态条"));
   for (int part = 0; part < 2; ++part) {
     statusParts_[part] = new QLabel(this);
     statusParts_[part]->setObjectName(part == 0 ? QStringLiteral("statusPart0") : QStringLiteral("statusPart1"));
     // A label's text is its accessible name: what the part shows is read out, and this says what it is.
-    statusParts_[part]->setAccessibleDescription(part == 0 ? QStringLiteral("状态条左栏：长度或笔记名")
-                                                           : QStringLiteral("状态条右栏：光标所在行"));
+    statusParts_[part]->setAccessibleDescription(
+        part == 0 ? QCoreApplication::translate("MainWindow", "状态条左栏：长度或笔记名")
+                  : QCoreApplication::translate("MainWindow", "状态条右栏：光标所在行"));
     statusParts_[part]->setMinimumWidth(part == 0 ? 220 : 120);
     statusParts_[part]->setTextFormat(Qt::PlainText);  // no rich-text guess on every keystroke
     statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);
   }
-  readOnlyNotice_ = new QLabel(QStringLiteral("只读：此文件不是纯文本，保存会改变它"), this);
+  readOnlyNotice_ = new QLabel(QCoreApplication::translate("MainWindow", "只读：此文件不是纯文本，保存会改变它"), this);
   readOnlyNotice_->setObjectName(QStringLiteral("readOnlyNotice"));
   readOnlyNotice_->setTextFormat(Qt::PlainText);
   statusBar()->addPermanentWidget(readOnlyNotice_);
@@ -337,8 +348,9 @@ void MainWindow::ConnectOwnItems() {
     noteList_->resize(ticked ? kShownListWidth : 0, noteList_->height());
     LayoutMainWindow();
   });
-  connect(Item(items::kHideWindow), &QAction::triggered, this,
-          [this] { ReminderBox(HideHotkeyHint(hideHotkey_), 0, QStringLiteral("提示"), this, 0); });
+  connect(Item(items::kHideWindow), &QAction::triggered, this, [this] {
+    ReminderBox(HideHotkeyHint(hideHotkey_), 0, QCoreApplication::translate("MainWindow", "提示"), this, 0);
+  });
 
   connect(Item(items::kNewNote), &QAction::triggered, this, [this] {
     filling_ = true;
@@ -360,8 +372,9 @@ void MainWindow::ConnectOwnItems() {
     HighlightCurrentNoteRow();
     filling_ = false;
     if (!problem.isEmpty())
-      ReminderBox(QStringLiteral("无法把笔记移到回收站，笔记未删除：\n%1\n%2").arg(path, problem), kBoxError,
-                  QStringLiteral("提示"), this, 0);
+      ReminderBox(
+          QCoreApplication::translate("MainWindow", "无法把笔记移到回收站，笔记未删除：\n%1\n%2").arg(path, problem),
+          kBoxError, QCoreApplication::translate("MainWindow", "提示"), this, 0);
   });
   connect(Item(items::kNotesFolder), &QAction::triggered, this, [this] { notes_->OpenNotesFolder(); });
   connect(Item(items::kNoteHistory), &QAction::triggered, this, &MainWindow::OpenNoteHistory);
@@ -384,7 +397,7 @@ void MainWindow::ConnectNoteKeys() {
   connect(Item(items::kSaveNote), &QAction::triggered, this, [this] {
     // A cloud note is kept by sending it; the local file is not the place for it.
     if (noteMode() == NoteMode::Cloud) {
-      statusParts_[0]->setText(QStringLiteral("云端笔记请用“更新当前”或“上传笔记”保存"));
+      statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "云端笔记请用“更新当前”或“上传笔记”保存"));
       return;
     }
     SaveBeforeSwitch();  // a failed write tells the user, and the text stays in the editor
@@ -434,7 +447,7 @@ QString MainWindow::SelectedEditorText() const {
 void MainWindow::SetEditorText(const QString& text) {
   // A command's text made from half a note would take the other half with it once saved.
   if (NoteLoading()) {
-    statusParts_[0]->setText(QStringLiteral("笔记还在载入，请稍候再试"));
+    statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "笔记还在载入，请稍候再试"));
     return;
   }
   // Through the document's own undo stack, like typing: setPlainText would forget the old text.
@@ -473,7 +486,8 @@ void MainWindow::ShowLoadingState() {
   const bool loading = NoteLoading();
   editor_->setReadOnly(noteReadOnly_ || loading);
   loadingNotice_->setVisible(loading);
-  if (loading) loadingNotice_->setText(QStringLiteral("正在载入笔记… %1%").arg(filler_->percentDone()));
+  if (loading)
+    loadingNotice_->setText(QCoreApplication::translate("MainWindow", "正在载入笔记… %1%").arg(filler_->percentDone()));
 }
 
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
@@ -617,8 +631,8 @@ void MainWindow::UpdateStatusFromEditor() {
     shownText_[part] = prefix + QString::number(figure);
     label->setText(shownText_[part]);
   };
-  show(0, status.length, QStringLiteral("长度："));
-  show(1, status.line, QStringLiteral("行："));
+  show(0, status.length, QCoreApplication::translate("MainWindow", "长度："));
+  show(1, status.line, QCoreApplication::translate("MainWindow", "行："));
 }
 
 void MainWindow::OnNoteSelectionChanged() {
@@ -670,10 +684,13 @@ bool MainWindow::KeepOrDropCloudEdits() {
   const bool noteShown = shownCloudNoteId_.has_value();
   const QString question =
       noteShown
-          ? QStringLiteral("当前云端笔记已修改，是否先更新到云端？\n\n是：更新当前　否：放弃修改　取消：返回编辑")
-          : QStringLiteral(
+          ? QCoreApplication::translate(
+                "MainWindow", "当前云端笔记已修改，是否先更新到云端？\n\n是：更新当前　否：放弃修改　取消：返回编辑")
+          : QCoreApplication::translate(
+                "MainWindow",
                 "编辑框中的文字还未上传，是否先上传为新的云端笔记？\n\n是：上传笔记　否：放弃这些文字　取消：返回编辑");
-  const int answer = ReminderBox(question, kBoxYesNoCancel | kBoxQuestion, QStringLiteral("提示"), this, 0);
+  const int answer =
+      ReminderBox(question, kBoxYesNoCancel | kBoxQuestion, QCoreApplication::translate("MainWindow", "提示"), this, 0);
   if (answer == kReminderNo) return true;
   if (answer != kReminderYes) return false;  // Cancel, or the box was closed
   filling_ = true;                           // the refresh that follows clears the list: that chooses nothing
@@ -744,7 +761,8 @@ void MainWindow::RunStartup() {
 // An edit the last unattended close could not save was put aside; say where, once.
 void MainWindow::AnnounceRecoveryCopy() {
   const QString copy = TakeRememberedRecoveryCopy();
-  if (!copy.isEmpty()) ReminderBox(RecoveryCopyMessage(copy), 0x40, QStringLiteral("提示"), this, 0);
+  if (!copy.isEmpty())
+    ReminderBox(RecoveryCopyMessage(copy), 0x40, QCoreApplication::translate("MainWindow", "提示"), this, 0);
 }
 
 int MainWindow::hotkeyId() const { return hotkey_ ? hotkey_->id() : 0; }
@@ -827,9 +845,10 @@ bool MainWindow::SaveNoteOnTheWayOut(ClosingMode mode) {
   }
   if (notes_->SaveSnapshot()) return true;
   const bool quit =
-      AskYesNo(QStringLiteral("笔记“%1”未能保存。\n仍要退出吗？编辑的内容将另存为恢复副本，下次启动时会告诉您位置。")
+      AskYesNo(QCoreApplication::translate(
+                   "MainWindow", "笔记“%1”未能保存。\n仍要退出吗？编辑的内容将另存为恢复副本，下次启动时会告诉您位置。")
                    .arg(QDir::toNativeSeparators(notes_->SavePath())),
-               QStringLiteral("保存失败"), this);
+               QCoreApplication::translate("MainWindow", "保存失败"), this);
   if (!quit) return false;
   notes_->SaveSnapshot(SaveMode::Unattended);
   return true;
@@ -877,7 +896,7 @@ void MainWindow::OpenNoteHistory() {
   const QString path = notes_->currentPath();
   const QString folder = noteMode() == NoteMode::Local ? HistoryFolderOfNotePath(path) : QString();
   if (folder.isEmpty()) {
-    statusParts_[0]->setText(QStringLiteral("只有本地笔记目录里的笔记有历史版本"));
+    statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "只有本地笔记目录里的笔记有历史版本"));
     return;
   }
   // A save still running in the background may be about to keep a version.
@@ -887,7 +906,7 @@ void MainWindow::OpenNoteHistory() {
   connect(window, &NoteHistoryWindow::versionChosen, this, [this, path](const QString& text) {
     // The editor went to another note while the window was open: that note must not take the text.
     if (noteMode() != NoteMode::Local || notes_->currentPath() != path) {
-      statusParts_[0]->setText(QStringLiteral("编辑框已换了笔记，历史版本未恢复"));
+      statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "编辑框已换了笔记，历史版本未恢复"));
       return;
     }
     SetEditorText(text);

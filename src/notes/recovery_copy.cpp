@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QCoreApplication>
 
 namespace {
 
@@ -54,5 +55,6 @@ QString TakeRememberedRecoveryCopy() {
 }
 
 QString RecoveryCopyMessage(const QString& path) {
-  return QStringLiteral("上次退出时有一篇笔记未能保存，编辑的内容已另存到：\n%1").arg(QDir::toNativeSeparators(path));
+  return QCoreApplication::translate("MainWindow", "上次退出时有一篇笔记未能保存，编辑的内容已另存到：\n%1")
+      .arg(QDir::toNativeSeparators(path));
 }

@@ -6,19 +6,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
 
 TranslationWindow::TranslationWindow(QPlainTextEdit* mainEditor, QWidget* parent)
     : QMainWindow(parent), mainEditor_(mainEditor), output_(new QPlainTextEdit(this)) {
   setWindowFlag(Qt::Window, true);
-  setWindowTitle(QStringLiteral("翻译窗口"));
+  setWindowTitle(QCoreApplication::translate("TranslationWindow", "翻译窗口"));
   setObjectName(QStringLiteral("translationWindow"));
   output_->setObjectName(QStringLiteral("translationEditor"));
   output_->setAccessibleName(QStringLiteral("翻译窗口内容"));
   setCentralWidget(output_);
-  QMenu* functions = menuBar()->addMenu(QStringLiteral("功能"));
-  connect(functions->addAction(QStringLiteral("交换内容")), &QAction::triggered, this,
+  QMenu* functions = menuBar()->addMenu(QCoreApplication::translate("TranslationWindow", "功能"));
+  connect(functions->addAction(QCoreApplication::translate("TranslationWindow", "交换内容")), &QAction::triggered, this,
           &TranslationWindow::SwapWithMainEditor);
-  connect(functions->addAction(QStringLiteral("内容清空")), &QAction::triggered, this, &TranslationWindow::ClearText);
+  connect(functions->addAction(QCoreApplication::translate("TranslationWindow", "内容清空")), &QAction::triggered, this,
+          &TranslationWindow::ClearText);
   resize(360, 540);
 }
 

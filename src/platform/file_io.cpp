@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -174,19 +175,19 @@ QString FileErrorReason(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-      return QStringLiteral("磁盘空间不足");
+      return QCoreApplication::translate("FileErrors", "磁盘空间不足");
     case EACCES:
     case EPERM:
-      return QStringLiteral("没有写入权限");
+      return QCoreApplication::translate("FileErrors", "没有写入权限");
     case EROFS:
-      return QStringLiteral("磁盘是只读的");
+      return QCoreApplication::translate("FileErrors", "磁盘是只读的");
     case ENOENT:
     case ENOTDIR:
-      return QStringLiteral("文件夹不存在");
+      return QCoreApplication::translate("FileErrors", "文件夹不存在");
     case EISDIR:
-      return QStringLiteral("同名的文件夹已存在");
+      return QCoreApplication::translate("FileErrors", "同名的文件夹已存在");
     case EIO:
-      return QStringLiteral("磁盘读写出错");
+      return QCoreApplication::translate("FileErrors", "磁盘读写出错");
     default:
       return QString::fromLocal8Bit(std::strerror(error));
   }

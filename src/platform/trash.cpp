@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QCoreApplication>
 
 namespace {
 
@@ -25,12 +26,13 @@ QString HomeTrash() {
 TrashOutcome MoveToTrash(const QString& path) {
   QString target = path;
   while (target.size() > 1 && target.endsWith(QLatin1Char('/'))) target.chop(1);  // a folder given as "x/"
-  if (!QFileInfo::exists(target)) return {false, QStringLiteral("文件不存在")};
+  if (!QFileInfo::exists(target)) return {false, QCoreApplication::translate("FileErrors", "文件不存在")};
   const QString homeTrash = HomeTrash();
-  if (homeTrash.isEmpty()) return {false, QStringLiteral("无法建立回收站文件夹")};
+  if (homeTrash.isEmpty()) return {false, QCoreApplication::translate("FileErrors", "无法建立回收站文件夹")};
   QFile item(target);
   if (item.moveToTrash()) return {true, QString()};
   QString reason = item.errorString();
-  if (reason.isEmpty() || reason == QLatin1String("Unknown error")) reason = QStringLiteral("无法移到回收站");
+  if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+    reason = QCoreApplication::translate("FileErrors", "无法移到回收站");
   return {false, reason};
 }

@@ -15,8 +15,9 @@
 
 int RunMainWindow(const QStringList& files, InstanceListener* listener) {
   InstallProgramEnd();
-  // Qt's own buttons and dialogs speak the captions' language, whatever the locale.
-  InstallQtTranslation();
+  // The captions, messages and Qt's own dialogs speak the locale's language when it is English,
+  // else the Chinese they are written in.
+  InstallInterfaceTranslation();
   // The skins' base style is in place before the first widget is made, so no widget is polished
   // twice for it.
   InstallSkinBaseStyle();

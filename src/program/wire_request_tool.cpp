@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QCoreApplication>
 
 void WireRequestTool(MainWindow& window) {
   auto toolWindow = std::make_shared<QPointer<RequestToolWindow>>();
@@ -20,7 +21,7 @@ void WireRequestTool(MainWindow& window) {
         if (answer.problem.isEmpty())
           main->SetEditorText(answer.text);
         else
-          main->statusPart(1)->setText(answer.problem + QStringLiteral("，编辑框未改动"));
+          main->statusPart(1)->setText(answer.problem + QCoreApplication::translate("RequestTool", "，编辑框未改动"));
       });
       tool->setObjectName(QStringLiteral("requestToolWindow"));
       if (window.hooks().applyTransparency) window.hooks().applyTransparency(tool);

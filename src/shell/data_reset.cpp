@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace {
 
@@ -42,17 +43,19 @@ void ClearAllData(QWidget* owner) {
   if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   const QString reason = QFileInfo::exists(folder) ? MoveDataFolderAway(folder) : QString();
   if (reason.isEmpty()) {
-    ReminderBox(QStringLiteral("已成功清空数据"), 0, QStringLiteral("提示"), owner, 2500);
+    ReminderBox(QCoreApplication::translate("DataReset", "已成功清空数据"), 0,
+                QCoreApplication::translate("DataReset", "提示"), owner, 2500);
   } else {
     // Writing stopped for good above: a restart brings the program back with the data untouched.
-    ReminderBox(QStringLiteral("清空数据失败：%1\n数据未改动，程序将重新启动。").arg(reason), kStyleError,
-                QStringLiteral("提示"), owner, 0);
+    ReminderBox(QCoreApplication::translate("DataReset", "清空数据失败：%1\n数据未改动，程序将重新启动。").arg(reason),
+                kStyleError, QCoreApplication::translate("DataReset", "提示"), owner, 0);
   }
   Restart();
 }
 
 void ResetConfiguration(QWidget* owner, const std::function<void()>& beforeRestart) {
-  if (!AskYesNo(QStringLiteral("是否删除所有配置文件并重启？并不会影响您的本地笔记"), QStringLiteral("提示"), owner))
+  if (!AskYesNo(QCoreApplication::translate("DataReset", "是否删除所有配置文件并重启？并不会影响您的本地笔记"),
+                QCoreApplication::translate("DataReset", "提示"), owner))
     return;
   QFile::remove(SettingsFilePath());
   QFile::remove(ColourFilePath());

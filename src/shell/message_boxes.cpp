@@ -108,6 +108,8 @@ int ShowMessageBox(const MessageBoxRequest& request) {
 
 }  // namespace
 
+QString ReminderBoxTitle() { return QCoreApplication::translate("MessageBoxes", "友情提醒"); }
+
 int ReminderBox(const QString& text, int style, const QString& title, QWidget* owner, int timeoutMs) {
   return ShowMessageBox({text, title, style, timeoutMs, owner ? owner : FirstVisibleTopLevelWindow()});
 }

@@ -23,10 +23,13 @@ struct MessageBoxRequest {
   QWidget* owner = nullptr;
 };
 
+// The title a reminder box has when none is given, in the interface language.
+QString ReminderBoxTitle();
+
 // A message box that closes itself after `timeoutMs`. The owner defaults to the first visible
 // top-level window of the program.
-int ReminderBox(const QString& text, int style = 0, const QString& title = QStringLiteral("友情提醒"),
-                QWidget* owner = nullptr, int timeoutMs = 5000);
+int ReminderBox(const QString& text, int style = 0, const QString& title = ReminderBoxTitle(), QWidget* owner = nullptr,
+                int timeoutMs = 5000);
 
 // A plain Yes/No question; true for Yes.
 bool AskYesNo(const QString& text, const QString& title, QWidget* owner);

@@ -65,7 +65,7 @@ class BackupWindowTest : public QObject {
     QCOMPARE(window->textBox()->toPlainText(),
              QStringLiteral("拖入目录到当前窗口,自动备份目录（含子目录）数据生成.ybf 文件 到桌面\n\n"
                             "拖入ybf 文件到主界面，自动恢复原文件到原路径（自动创建目录）\n\n适合小型数据备份。"));
-    QVERIFY(BackupWindow::kInstructionText.contains(QStringLiteral("\r\n\r\n")));
+    QVERIFY(BackupWindow::InstructionText().contains(QStringLiteral("\r\n\r\n")));
 
     window->close();
     QCOMPARE(OpenBackupWindow(mainWindow.get()), window);
@@ -79,7 +79,7 @@ class BackupWindowTest : public QObject {
     const QStringList paths = {"/tmp/one", "/tmp/二", "/tmp/three"};
     DropFiles(window.textBox()->viewport(), paths);
     QCOMPARE(received, paths);
-    QCOMPARE(window.textBox()->toPlainText(), QString(BackupWindow::kInstructionText).replace("\r\n", "\n"));
+    QCOMPARE(window.textBox()->toPlainText(), BackupWindow::InstructionText().replace("\r\n", "\n"));
   }
 
   void aDroppedFolderIsBackedUpOntoTheDesktop() {

@@ -4,6 +4,7 @@
 #include "settings/folders.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
+#include "shell/interface_language.h"
 #include "shell/message_boxes.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -132,6 +134,13 @@ void Describe(const QList<QAction*>& actions, int depth, QStringList& lines) {
   }
 }
 
+// A line of the tree without its caption: the indentation, shortcut, tick and hidden mark.
+QString Outline(const QString& line) {
+  static const QRegularExpression parts(QStringLiteral(R"(^( *)(.*?)((  \S+)?( \[.\])?( \(hidden\))?)$)"));
+  const QRegularExpressionMatch match = parts.match(line);
+  return match.captured(1) + QLatin1Char('|') + match.captured(3);
+}
+
 // Every item and menu under `actions` (separators left out).
 void Collect(const QList<QAction*>& actions, QList<QAction*>& found) {
   for (QAction* action : actions) {
@@ -196,6 +205,28 @@ class MenusTest : public QObject {
     QStringList lines;
     Describe(window.menuBar()->actions(), 0, lines);
     QCOMPARE(lines, QString::fromUtf8(kDesignedMenus).split(QLatin1Char('\n')));
+  }
+
+  // Under an English locale the same tree speaks English: every caption translated (the skin items
+  // with their numbers), nothing else changed.
+  void menuTreeSpeaksEnglishUnderAnEnglishLocale() {
+    InstalledTranslations english = InstallInterfaceTranslation(QLocale(QStringLiteral("en_US")));
+    QStringList lines;
+    {
+      MainWindow window;
+      Describe(window.menuBar()->actions(), 0, lines);
+    }
+    RemoveInterfaceTranslation(english);
+    const QStringList designed = QString::fromUtf8(kDesignedMenus).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), designed.size());
+    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (int i = 0; i < lines.size(); ++i) {
+      QVERIFY2(!lines[i].contains(chinese), qPrintable(lines[i]));
+      QCOMPARE(Outline(lines[i]), Outline(designed[i]));
+    }
+    QCOMPARE(lines.first(), QStringLiteral("Theme"));
+    QVERIFY(lines.contains(QStringLiteral("    Theme 13")));
+    QVERIFY(lines.contains(QStringLiteral("  Save Note  Ctrl+S")));
   }
 
   // The wiring finds entries by object name: each one has its own, and the name finds that entry.
