@@ -155,6 +155,10 @@ Meant for small backups.</translation>
         <source>备份窗口</source>
         <translation>Backup</translation>
     </message>
+    <message>
+        <source>备份窗口说明</source>
+        <translation>Backup window instructions</translation>
+    </message>
 </context>
 <context>
     <name>Cloud</name>
@@ -225,6 +229,210 @@ Nothing was changed; the program will restart.</translation>
     <message>
         <source>无法移到回收站</source>
         <translation>cannot move it to the trash</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>正在计数…</source>
+        <translation>Counting…</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>查找内容</source>
+        <translation>Text to find</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>正则</source>
+        <translation>Regex</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>全字匹配</source>
+        <translation>Whole words</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Wrap around</translation>
+    </message>
+    <message>
+        <source>查找结果：匹配的个数</source>
+        <translation>Find result: the number of matches</translation>
+    </message>
+    <message>
+        <source>关闭 (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>关闭查找栏</source>
+        <translation>Close the find bar</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>替换为（正则可用 $1 引用分组）</source>
+        <translation>Replace with (a regex may use $1 for a group)</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace All</translation>
+    </message>
+    <message>
+        <source>已到末尾</source>
+        <translation>Reached the end</translation>
+    </message>
+    <message>
+        <source>已到开头</source>
+        <translation>Reached the beginning</translation>
+    </message>
+    <message>
+        <source>已回到开头</source>
+        <translation>Wrapped to the beginning</translation>
+    </message>
+    <message>
+        <source>已回到末尾</source>
+        <translation>Wrapped to the end</translation>
+    </message>
+    <message>
+        <source>已替换 %1 处，还有更多</source>
+        <translation>%1 replaced; there are more</translation>
+    </message>
+    <message>
+        <source>已替换 %1 处</source>
+        <translation>%1 replaced</translation>
+    </message>
+    <message>
+        <source>只读笔记，不能替换</source>
+        <translation>Read-only note: cannot replace</translation>
+    </message>
+    <message>
+        <source>无匹配</source>
+        <translation>No matches</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 处</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>共 %1 处</source>
+        <translation>%1 matches</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>正则表达式匹配步骤过多，已放弃</source>
+        <translation>The regular expression took too many steps and was given up</translation>
+    </message>
+    <message>
+        <source>正则表达式有误：</source>
+        <translation>Invalid regular expression: </translation>
+    </message>
+</context>
+<context>
+    <name>Hotkey</name>
+    <message>
+        <source>%1 是菜单项“%2”的快捷键，请换一个。</source>
+        <translation>%1 is the shortcut of the menu item “%2”. Please choose another.</translation>
+    </message>
+    <message>
+        <source>%1 已被其他程序占用，未更换；隐藏快捷键仍是 %2。</source>
+        <translation>%1 is taken by another program and was not applied; the hide hotkey is still %2.</translation>
+    </message>
+    <message>
+        <source>设置文件无法写入，未更换；隐藏快捷键仍是 %1。</source>
+        <translation>The settings file cannot be written, so nothing was changed; the hide hotkey is still %1.</translation>
+    </message>
+    <message>
+        <source>已保存 %1。此桌面不支持全局快捷键，它在支持的桌面（X11）上生效；在这里请把桌面的一个按键绑定到 kavelin --toggle。</source>
+        <translation>Saved %1. This desktop does not support global hotkeys; it takes effect on desktops that do (X11). Here, bind a key to kavelin --toggle in the desktop&apos;s settings.</translation>
+    </message>
+    <message>
+        <source>隐藏快捷键已更换为 %1，立即生效。</source>
+        <translation>The hide hotkey is now %1, in effect at once.</translation>
+    </message>
+    <message>
+        <source>请先在输入框中按下新的快捷键。</source>
+        <translation>First press the new hotkey in the box.</translation>
+    </message>
+    <message>
+        <source>快捷键只能是一个组合键，例如 Ctrl+Alt+H。</source>
+        <translation>A hotkey must be a single key combination, such as Ctrl+Alt+H.</translation>
+    </message>
+    <message>
+        <source>这个键不能用作全局快捷键，请换一个。</source>
+        <translation>This key cannot be used as a global hotkey. Please choose another.</translation>
+    </message>
+    <message>
+        <source>快捷键要同时按住 Ctrl、Alt、Shift 或 Meta 键（F1 至 F35 可以单独使用），否则其他程序里就打不出这个字了。</source>
+        <translation>A hotkey must hold down Ctrl, Alt, Shift or Meta (F1 to F35 may be used alone); otherwise the key could no longer be typed in other programs.</translation>
+    </message>
+    <message>
+        <source>请使用快捷键  Shfit + Q 查看效果</source>
+        <translation>Press Shift+Q to see the effect</translation>
+    </message>
+    <message>
+        <source>请使用快捷键  %1 查看效果</source>
+        <translation>Press %1 to see the effect</translation>
+    </message>
+    <message>
+        <source>此桌面不支持全局快捷键：请在桌面的键盘设置中绑定 kavelin --toggle 来隐藏和显示</source>
+        <translation>This desktop does not support global hotkeys: bind a key to kavelin --toggle in the desktop&apos;s keyboard settings to hide and show</translation>
+    </message>
+    <message>
+        <source>隐藏快捷键 %1 已被其他程序占用：可在“快捷键设置”中更换，或用 kavelin --toggle</source>
+        <translation>The hide hotkey %1 is taken by another program: choose another in “Hotkey Settings”, or use kavelin --toggle</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore Default</translation>
+    </message>
+    <message>
+        <source>快捷键设置</source>
+        <translation>Hotkey Settings</translation>
+    </message>
+    <message>
+        <source>新的隐藏快捷键</source>
+        <translation>New hide hotkey</translation>
+    </message>
+    <message>
+        <source>当前隐藏快捷键：</source>
+        <translation>Current hide hotkey:</translation>
+    </message>
+    <message>
+        <source>新的隐藏快捷键：</source>
+        <translation>New hide hotkey:</translation>
+    </message>
+    <message>
+        <source>在输入框中按下新的组合键，再点“应用”，立即生效。
+不能注册全局快捷键的桌面（如 Wayland）上，可在桌面的键盘设置中把一个按键绑定到命令 kavelin --toggle。</source>
+        <translation>Press the new key combination in the box, then click “Apply”; it takes effect at once.
+On desktops that cannot register global hotkeys (such as Wayland), bind a key to the command kavelin --toggle in the desktop&apos;s keyboard settings.</translation>
     </message>
 </context>
 <context>
@@ -339,10 +547,6 @@ Cancel: stay on this note and do nothing</translation>
         <translation>Read-only: this file is not plain text, and saving would change it</translation>
     </message>
     <message>
-        <source>请使用快捷键  Shfit + Q 查看效果</source>
-        <translation>Press Shift+Q to see the effect</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
@@ -401,6 +605,38 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
 %1</source>
         <translation>A note could not be saved when the program last quit. Its edits were saved to:
 %1</translation>
+    </message>
+    <message>
+        <source>笔记已保存，但历史版本未能保存：%1</source>
+        <translation>The note was saved, but its history could not be: %1</translation>
+    </message>
+    <message>
+        <source>笔记内容</source>
+        <translation>Note text</translation>
+    </message>
+    <message>
+        <source>正则匹配结果</source>
+        <translation>Regex matches</translation>
+    </message>
+    <message>
+        <source>状态条</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>状态条左栏：长度或笔记名</source>
+        <translation>Status bar, left: the length or the note name</translation>
+    </message>
+    <message>
+        <source>状态条右栏：光标所在行</source>
+        <translation>Status bar, right: the line of the cursor</translation>
+    </message>
+    <message>
+        <source>只有本地笔记目录里的笔记有历史版本</source>
+        <translation>Only notes in the local notes folder have a history</translation>
+    </message>
+    <message>
+        <source>编辑框已换了笔记，历史版本未恢复</source>
+        <translation>The editor holds another note now; the version was not restored</translation>
     </message>
 </context>
 <context>
@@ -665,6 +901,30 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
         <source>复制全部</source>
         <translation>Copy All</translation>
     </message>
+    <message>
+        <source>查找</source>
+        <translation>Find…</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace…</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>查找上一个</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>历史版本</source>
+        <translation>History…</translation>
+    </message>
+    <message>
+        <source>快捷键设置</source>
+        <translation>Hotkey Settings…</translation>
+    </message>
 </context>
 <context>
     <name>MessageBoxes</name>
@@ -686,6 +946,49 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
     <message>
         <source>下载 %1 完成</source>
         <translation>Downloaded %1</translation>
+    </message>
+</context>
+<context>
+    <name>NoteHistory</name>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>历史版本 - %1</source>
+        <translation>History - %1</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>这篇笔记还没有历史版本。保存改动时会留下改动前的内容。</source>
+        <translation>This note has no history yet. Saving a change keeps what was there before.</translation>
+    </message>
+    <message>
+        <source>选择一个版本查看内容</source>
+        <translation>Choose a version to see its text</translation>
+    </message>
+    <message>
+        <source>恢复此版本</source>
+        <translation>Restore This Version</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>笔记“%1”保存前的内容，最新的在前；恢复的版本在下次保存时写入笔记。</source>
+        <translation>The text of “%1” before each save, newest first; a restored version is written to the note at the next save.</translation>
+    </message>
+    <message>
+        <source>无法读取这个版本：%1</source>
+        <translation>Cannot read this version: %1</translation>
     </message>
 </context>
 <context>
@@ -717,6 +1020,10 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
     <message>
         <source>正则调试</source>
         <translation>Regex Tester</translation>
+    </message>
+    <message>
+        <source>正则表达式</source>
+        <translation>Regular expression</translation>
     </message>
 </context>
 <context>
@@ -928,6 +1235,10 @@ Nothing was written.</translation>
         <source>内容清空</source>
         <translation>Clear Text</translation>
     </message>
+    <message>
+        <source>翻译窗口内容</source>
+        <translation>Translation text</translation>
+    </message>
 </context>
 <context>
     <name>Transparency</name>
@@ -950,6 +1261,14 @@ Nothing was written.</translation>
     <message>
         <source>背景图透明度：</source>
         <translation>Background picture opacity:</translation>
+    </message>
+    <message>
+        <source>通用窗口透明度</source>
+        <translation>Window opacity</translation>
+    </message>
+    <message>
+        <source>背景图透明度</source>
+        <translation>Background picture opacity</translation>
     </message>
 </context>
 <context>

@@ -18,7 +18,7 @@ RegexTesterWindow::RegexTesterWindow(QWidget* parent)
   setWindowTitle(QCoreApplication::translate("RegexTester", "正则调试"));
   setAttribute(Qt::WA_DeleteOnClose);
   pattern_->setObjectName(QStringLiteral("patternBox"));
-  pattern_->setAccessibleName(QStringLiteral("正则表达式"));
+  pattern_->setAccessibleName(QCoreApplication::translate("RegexTester", "正则表达式"));
   pattern_->setPlaceholderText(QStringLiteral("(\\w+)@(\\w+)"));
   auto* options = new QHBoxLayout;
   options->addWidget(ignoreCase_);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <QCoreApplication>
 
 namespace {
 
@@ -55,7 +56,8 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
   countingNotice_ = new QTimer(this);
   countingNotice_->setSingleShot(true);
   countingNotice_->setInterval(kCountingNoticeMs);
-  connect(countingNotice_, &QTimer::timeout, this, [this] { count_->setText(QStringLiteral("正在计数…")); });
+  connect(countingNotice_, &QTimer::timeout, this,
+          [this] { count_->setText(QCoreApplication::translate("FindBar", "正在计数…")); });
   connect(finder_, &BackgroundFind::found, this, &FindBar::CountArrived);
 
   connect(editor_, &QPlainTextEdit::textChanged, this, &FindBar::TextChanged);
@@ -76,34 +78,34 @@ FindBar::~FindBar() = default;
 void FindBar::BuildRows() {
   findBox_ = new QLineEdit(this);
   findBox_->setObjectName(QStringLiteral("findBox"));
-  findBox_->setPlaceholderText(QStringLiteral("查找"));
-  findBox_->setAccessibleName(QStringLiteral("查找内容"));
+  findBox_->setPlaceholderText(QCoreApplication::translate("FindBar", "查找"));
+  findBox_->setAccessibleName(QCoreApplication::translate("FindBar", "查找内容"));
   findBox_->setClearButtonEnabled(true);
-  QPushButton* previous = Button(QStringLiteral("上一个"), "findPrevious", this);
-  QPushButton* next = Button(QStringLiteral("下一个"), "findNext", this);
-  regex_ = Option(QStringLiteral("正则"), "findRegex", this);
-  matchCase_ = Option(QStringLiteral("区分大小写"), "findMatchCase", this);
-  wholeWord_ = Option(QStringLiteral("全字匹配"), "findWholeWord", this);
-  wrap_ = Option(QStringLiteral("循环"), "findWrap", this);
+  QPushButton* previous = Button(QCoreApplication::translate("FindBar", "上一个"), "findPrevious", this);
+  QPushButton* next = Button(QCoreApplication::translate("FindBar", "下一个"), "findNext", this);
+  regex_ = Option(QCoreApplication::translate("FindBar", "正则"), "findRegex", this);
+  matchCase_ = Option(QCoreApplication::translate("FindBar", "区分大小写"), "findMatchCase", this);
+  wholeWord_ = Option(QCoreApplication::translate("FindBar", "全字匹配"), "findWholeWord", this);
+  wrap_ = Option(QCoreApplication::translate("FindBar", "循环"), "findWrap", this);
   wrap_->setChecked(true);
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("findCount"));
   count_->setTextFormat(Qt::PlainText);
-  count_->setAccessibleDescription(QStringLiteral("查找结果：匹配的个数"));
+  count_->setAccessibleDescription(QCoreApplication::translate("FindBar", "查找结果：匹配的个数"));
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("findClose"));
   close->setText(QStringLiteral("×"));
-  close->setToolTip(QStringLiteral("关闭 (Esc)"));
-  close->setAccessibleName(QStringLiteral("关闭查找栏"));
+  close->setToolTip(QCoreApplication::translate("FindBar", "关闭 (Esc)"));
+  close->setAccessibleName(QCoreApplication::translate("FindBar", "关闭查找栏"));
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);
 
   replaceBox_ = new QLineEdit(this);
   replaceBox_->setObjectName(QStringLiteral("replaceBox"));
-  replaceBox_->setAccessibleName(QStringLiteral("替换为"));
-  replaceBox_->setPlaceholderText(QStringLiteral("替换为（正则可用 $1 引用分组）"));
-  replace_ = Button(QStringLiteral("替换"), "replaceOne", this);
-  replaceAll_ = Button(QStringLiteral("全部替换"), "replaceAll", this);
+  replaceBox_->setAccessibleName(QCoreApplication::translate("FindBar", "替换为"));
+  replaceBox_->setPlaceholderText(QCoreApplication::translate("FindBar", "替换为（正则可用 $1 引用分组）"));
+  replace_ = Button(QCoreApplication::translate("FindBar", "替换"), "replaceOne", this);
+  replaceAll_ = Button(QCoreApplication::translate("FindBar", "全部替换"), "replaceAll", this);
 
   // The boxes one above the other, the buttons of both rows in the same columns.
   auto* options = new QHBoxLayout;
@@ -310,10 +312,13 @@ void FindBar::Step(bool forward) {
                                 : PreviousMatch(result_->matches, cursor.selectionStart(), cursor.selectionEnd(), wrap);
   if (step.index < 0) {
     if (result_->matches.empty()) return ShowCount();
-    return ShowCount(forward ? QStringLiteral("已到末尾") : QStringLiteral("已到开头"));
+    return ShowCount(forward ? QCoreApplication::translate("FindBar", "已到末尾")
+                             : QCoreApplication::translate("FindBar", "已到开头"));
   }
   SelectMatch(step.index);
-  ShowCount(!step.wrapped ? QString() : forward ? QStringLiteral("已回到开头") : QStringLiteral("已回到末尾"));
+  ShowCount(!step.wrapped ? QString()
+            : forward     ? QCoreApplication::translate("FindBar", "已回到开头")
+                          : QCoreApplication::translate("FindBar", "已回到末尾"));
 }
 
 void FindBar::SelectMatch(int index) {
@@ -347,15 +352,15 @@ void FindBar::ReplaceEveryMatch() {
   const int replaced = ReplaceAllMatches(*editor_->document(), *result_, replaceBox_->text());
   ownEdit_ = false;
   // The recount that follows shows what is left; the report goes with it.
-  report_ =
-      more ? QStringLiteral("已替换 %1 处，还有更多").arg(replaced) : QStringLiteral("已替换 %1 处").arg(replaced);
+  report_ = more ? QCoreApplication::translate("FindBar", "已替换 %1 处，还有更多").arg(replaced)
+                 : QCoreApplication::translate("FindBar", "已替换 %1 处").arg(replaced);
   StartCount();
 }
 
 bool FindBar::RefuseReadOnly() {
   UpdateReplaceButtons();
   if (!editor_->isReadOnly()) return false;
-  count_->setText(QStringLiteral("只读笔记，不能替换"));
+  count_->setText(QCoreApplication::translate("FindBar", "只读笔记，不能替换"));
   return true;
 }
 
@@ -373,15 +378,16 @@ void FindBar::ShowCount(const QString& note) {
   } else if (!result_->error.isEmpty()) {
     text = result_->error;
   } else if (result_->matches.empty()) {
-    text = QStringLiteral("无匹配");
+    text = QCoreApplication::translate("FindBar", "无匹配");
   } else {
     const QString total =
         QString::number(result_->matches.size()) + (result_->capped ? QStringLiteral("+") : QString());
     const QTextCursor cursor = editor_->textCursor();
     const int index = MatchAtSelection(result_->matches, cursor.selectionStart(), cursor.selectionEnd());
-    text =
-        index >= 0 ? QStringLiteral("第 %1 / %2 处").arg(index + 1).arg(total) : QStringLiteral("共 %1 处").arg(total);
+    text = index >= 0 ? QCoreApplication::translate("FindBar", "第 %1 / %2 处").arg(index + 1).arg(total)
+                      : QCoreApplication::translate("FindBar", "共 %1 处").arg(total);
   }
-  if (!note.isEmpty()) text = text.isEmpty() ? note : QStringLiteral("%1（%2）").arg(text, note);
+  if (!note.isEmpty())
+    text = text.isEmpty() ? note : QCoreApplication::translate("FindBar", "%1（%2）").arg(text, note);
   count_->setText(text);
 }

@@ -13,11 +13,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
 QString SizeText(qint64 bytes) {
-  return bytes < 1024 ? QStringLiteral("%1 字节").arg(bytes)
+  return bytes < 1024 ? QCoreApplication::translate("NoteHistory", "%1 字节").arg(bytes)
                       : QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
@@ -26,11 +27,12 @@ QString SizeText(qint64 bytes) {
 NoteHistoryWindow::NoteHistoryWindow(const QString& noteTitle, std::vector<NoteVersion> versions, QWidget* parent)
     : QDialog(parent), versions_(std::move(versions)) {
   setObjectName(QStringLiteral("noteHistoryWindow"));
-  setWindowTitle(QStringLiteral("历史版本 - %1").arg(noteTitle));
+  setWindowTitle(QCoreApplication::translate("NoteHistory", "历史版本 - %1").arg(noteTitle));
   std::reverse(versions_.begin(), versions_.end());
 
   list_ = new QTreeWidget;
-  list_->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("大小")});
+  list_->setHeaderLabels(
+      {QCoreApplication::translate("NoteHistory", "时间"), QCoreApplication::translate("NoteHistory", "大小")});
   list_->setRootIsDecorated(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   for (const NoteVersion& version : versions_) {
@@ -40,21 +42,23 @@ NoteHistoryWindow::NoteHistoryWindow(const QString& noteTitle, std::vector<NoteV
   }
   preview_ = new QPlainTextEdit;
   preview_->setReadOnly(true);
-  preview_->setPlaceholderText(versions_.empty()
-                                   ? QStringLiteral("这篇笔记还没有历史版本。保存改动时会留下改动前的内容。")
-                                   : QStringLiteral("选择一个版本查看内容"));
+  preview_->setPlaceholderText(
+      versions_.empty()
+          ? QCoreApplication::translate("NoteHistory", "这篇笔记还没有历史版本。保存改动时会留下改动前的内容。")
+          : QCoreApplication::translate("NoteHistory", "选择一个版本查看内容"));
   auto* splitter = new QSplitter;
   splitter->addWidget(list_);
   splitter->addWidget(preview_);
   splitter->setStretchFactor(1, 1);
 
   auto* buttons = new QDialogButtonBox;
-  restore_ = buttons->addButton(QStringLiteral("恢复此版本"), QDialogButtonBox::AcceptRole);
+  restore_ = buttons->addButton(QCoreApplication::translate("NoteHistory", "恢复此版本"), QDialogButtonBox::AcceptRole);
   restore_->setEnabled(false);
-  buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+  buttons->addButton(QCoreApplication::translate("NoteHistory", "关闭"), QDialogButtonBox::RejectRole);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(
-      new QLabel(QStringLiteral("笔记“%1”保存前的内容，最新的在前；恢复的版本在下次保存时写入笔记。").arg(noteTitle)));
+  layout->addWidget(new QLabel(
+      QCoreApplication::translate("NoteHistory", "笔记“%1”保存前的内容，最新的在前；恢复的版本在下次保存时写入笔记。")
+          .arg(noteTitle)));
   layout->addWidget(splitter, 1);
   layout->addWidget(buttons);
   resize(720, 420);
@@ -74,7 +78,8 @@ void NoteHistoryWindow::ShowPreview() {
   const std::optional<QByteArray> bytes = ReadWholeFile(versions_[static_cast<std::size_t>(row)].path, nullptr, &error);
   if (!bytes) {
     preview_->clear();
-    preview_->setPlaceholderText(QStringLiteral("无法读取这个版本：%1").arg(FileErrorReason(error)));
+    preview_->setPlaceholderText(
+        QCoreApplication::translate("NoteHistory", "无法读取这个版本：%1").arg(FileErrorReason(error)));
     return;
   }
   chosenText_ = DecodeNoteBytes(*bytes);

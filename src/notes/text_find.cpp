@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -63,8 +64,8 @@ FindResult FindRegex(const FindQuery& query, const QString& text, const std::ato
   result.regex = RegexSearch(query.pattern, text, options, cancel, &complaint);
   if (!result.regex) {
     if (cancel && cancel->load()) return {};
-    result.error = complaint.isEmpty() ? QStringLiteral("正则表达式匹配步骤过多，已放弃")
-                                       : QStringLiteral("正则表达式有误：") + complaint;
+    result.error = complaint.isEmpty() ? QCoreApplication::translate("FindBar", "正则表达式匹配步骤过多，已放弃")
+                                       : QCoreApplication::translate("FindBar", "正则表达式有误：") + complaint;
     return result;
   }
   // The engine's cap counts matches before the whole-word rule drops any: past it, more may follow.

@@ -14,7 +14,7 @@ TranslationWindow::TranslationWindow(QPlainTextEdit* mainEditor, QWidget* parent
   setWindowTitle(QCoreApplication::translate("TranslationWindow", "翻译窗口"));
   setObjectName(QStringLiteral("translationWindow"));
   output_->setObjectName(QStringLiteral("translationEditor"));
-  output_->setAccessibleName(QStringLiteral("翻译窗口内容"));
+  output_->setAccessibleName(QCoreApplication::translate("TranslationWindow", "翻译窗口内容"));
   setCentralWidget(output_);
   QMenu* functions = menuBar()->addMenu(QCoreApplication::translate("TranslationWindow", "功能"));
   connect(functions->addAction(QCoreApplication::translate("TranslationWindow", "交换内容")), &QAction::triggered, this,

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 
 #include <QKeySequence>
+#include <QCoreApplication>
 
 namespace {
 
@@ -20,17 +21,17 @@ bool IsModifierKey(Qt::Key key) {
 QKeyCombination DefaultHideHotkey() { return QKeyCombination(Qt::ShiftModifier, Qt::Key_Q); }
 
 QString HideHotkeyProblem(const QKeySequence& sequence) {
-  if (sequence.isEmpty()) return QStringLiteral("请先在输入框中按下新的快捷键。");
-  if (sequence.count() > 1) return QStringLiteral("快捷键只能是一个组合键，例如 Ctrl+Alt+H。");
+  if (sequence.isEmpty()) return QCoreApplication::translate("Hotkey", "请先在输入框中按下新的快捷键。");
+  if (sequence.count() > 1) return QCoreApplication::translate("Hotkey", "快捷键只能是一个组合键，例如 Ctrl+Alt+H。");
   const QKeyCombination combination = sequence[0];
   const Qt::Key key = combination.key();
   if (key == Qt::Key_unknown || IsModifierKey(key) || X11KeySymbol(key) == 0)
-    return QStringLiteral("这个键不能用作全局快捷键，请换一个。");
+    return QCoreApplication::translate("Hotkey", "这个键不能用作全局快捷键，请换一个。");
   const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
   if (!(combination.keyboardModifiers() & kHotkeyModifiers) && !functionKey)
-    return QStringLiteral(
-        "快捷键要同时按住 Ctrl、Alt、Shift 或 Meta 键（F1 至 F35 可以单独使用），"
-        "否则其他程序里就打不出这个字了。");
+    return QCoreApplication::translate("Hotkey",
+                                       "快捷键要同时按住 Ctrl、Alt、Shift 或 Meta 键（F1 至 F35 可以单独使用），"
+                                       "否则其他程序里就打不出这个字了。");
   return {};
 }
 
@@ -54,13 +55,15 @@ bool WriteHideHotkey(QKeyCombination key) {
 QString HideHotkeyText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
 
 QString HideHotkeyHint(QKeyCombination key) {
-  if (key == DefaultHideHotkey()) return QStringLiteral("请使用快捷键  Shfit + Q 查看效果");
-  return QStringLiteral("请使用快捷键  %1 查看效果").arg(HideHotkeyText(key));
+  if (key == DefaultHideHotkey()) return QCoreApplication::translate("Hotkey", "请使用快捷键  Shfit + Q 查看效果");
+  return QCoreApplication::translate("Hotkey", "请使用快捷键  %1 查看效果").arg(HideHotkeyText(key));
 }
 
 QString HideHotkeyUnavailableNotice(QKeyCombination key, bool grabsPossible) {
   if (!grabsPossible)
-    return QStringLiteral("此桌面不支持全局快捷键：请在桌面的键盘设置中绑定 kavelin --toggle 来隐藏和显示");
-  return QStringLiteral("隐藏快捷键 %1 已被其他程序占用：可在“快捷键设置”中更换，或用 kavelin --toggle")
+    return QCoreApplication::translate(
+        "Hotkey", "此桌面不支持全局快捷键：请在桌面的键盘设置中绑定 kavelin --toggle 来隐藏和显示");
+  return QCoreApplication::translate("Hotkey",
+                                     "隐藏快捷键 %1 已被其他程序占用：可在“快捷键设置”中更换，或用 kavelin --toggle")
       .arg(HideHotkeyText(key));
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 HotkeyWindow::HotkeyWindow(QKeyCombination current, Apply apply, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -16,12 +17,12 @@ HotkeyWindow::HotkeyWindow(QKeyCombination current, Apply apply, QWidget* parent
       keyBox_(new QKeySequenceEdit(this)),
       current_(new QLabel(this)),
       result_(new QLabel(this)),
-      applyButton_(new QPushButton(QStringLiteral("应用"), this)),
-      defaultButton_(new QPushButton(QStringLiteral("恢复默认"), this)) {
-  setWindowTitle(QStringLiteral("快捷键设置"));
+      applyButton_(new QPushButton(QCoreApplication::translate("Hotkey", "应用"), this)),
+      defaultButton_(new QPushButton(QCoreApplication::translate("Hotkey", "恢复默认"), this)) {
+  setWindowTitle(QCoreApplication::translate("Hotkey", "快捷键设置"));
   setAttribute(Qt::WA_DeleteOnClose);
   keyBox_->setObjectName(QStringLiteral("hotkeyBox"));
-  keyBox_->setAccessibleName(QStringLiteral("新的隐藏快捷键"));
+  keyBox_->setAccessibleName(QCoreApplication::translate("Hotkey", "新的隐藏快捷键"));
   // The key box types into a line edit of its own, which is what takes the focus.
   if (auto* line = keyBox_->findChild<QLineEdit*>()) line->setAccessibleName(keyBox_->accessibleName());
   current_->setObjectName(QStringLiteral("currentHotkey"));
@@ -33,15 +34,16 @@ HotkeyWindow::HotkeyWindow(QKeyCombination current, Apply apply, QWidget* parent
   defaultButton_->setObjectName(QStringLiteral("defaultHotkey"));
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("当前隐藏快捷键："), current_);
-  form->addRow(QStringLiteral("新的隐藏快捷键："), keyBox_);
+  form->addRow(QCoreApplication::translate("Hotkey", "当前隐藏快捷键："), current_);
+  form->addRow(QCoreApplication::translate("Hotkey", "新的隐藏快捷键："), keyBox_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(defaultButton_);
   buttons->addWidget(applyButton_);
-  auto* hint = new QLabel(QStringLiteral("在输入框中按下新的组合键，再点“应用”，立即生效。\n"
-                                         "不能注册全局快捷键的桌面（如 Wayland）上，可在桌面的键盘设置中"
-                                         "把一个按键绑定到命令 kavelin --toggle。"),
+  auto* hint = new QLabel(QCoreApplication::translate("Hotkey",
+                                                      "在输入框中按下新的组合键，再点“应用”，立即生效。\n"
+                                                      "不能注册全局快捷键的桌面（如 Wayland）上，可在桌面的键盘设置中"
+                                                      "把一个按键绑定到命令 kavelin --toggle。"),
                           this);
   hint->setTextFormat(Qt::PlainText);
   hint->setWordWrap(true);
