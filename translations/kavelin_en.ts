@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Appearance</name>
+    <message>
+        <source>背景图已更换，但背景窗口未显示：在“界面”菜单中勾选“背景窗口”即可看到。</source>
+        <translation>The background picture was changed, but the background window is not shown: tick “Background Window” in the “View” menu to see it.</translation>
+    </message>
+    <message>
+        <source>背景图未能更换：无法读取或保存“%1”。</source>
+        <translation>The background picture was not changed: “%1” could not be read or saved.</translation>
+    </message>
+    <message>
+        <source>配色文件未能导入：无法读取或保存“%1”。</source>
+        <translation>The colour file was not imported: “%1” could not be read or saved.</translation>
+    </message>
+</context>
+<context>
     <name>Backup</name>
     <message>
         <source>正在取消……</source>
@@ -992,6 +1007,35 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
     </message>
 </context>
 <context>
+    <name>Program</name>
+    <message>
+        <source>找不到文件：%1</source>
+        <translation>File not found: %1</translation>
+    </message>
+    <message>
+        <source>这是文件夹，不是文件：%1</source>
+        <translation>This is a folder, not a file: %1</translation>
+    </message>
+    <message>
+        <source>以下路径没有作为笔记打开：
+</source>
+        <translation>These paths were not opened as notes:
+</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>Kavelin 已在运行，但没有响应，请稍后再试。</source>
+        <translation>Kavelin is already running but does not answer. Please try again in a moment.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
     <name>RegexTester</name>
     <message>
         <source>序号</source>
@@ -1206,6 +1250,19 @@ Nothing was written.</translation>
     <message>
         <source>正在读取 %1</source>
         <translation>Reading %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShowFolder</name>
+    <message>
+        <source>没有找到可以打开文件夹的文件管理器。
+文件夹位于：%1</source>
+        <translation>No file manager was found to open the folder.
+The folder is at: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QWidget>
+#include <QCoreApplication>
 
 namespace {
 
@@ -48,11 +49,12 @@ QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, b
   switch (result) {
     case DroppedAppearance::PictureInstalled:
       if (backgroundShown) return {};
-      return QStringLiteral("背景图已更换，但背景窗口未显示：在“界面”菜单中勾选“背景窗口”即可看到。");
+      return QCoreApplication::translate("Appearance",
+                                         "背景图已更换，但背景窗口未显示：在“界面”菜单中勾选“背景窗口”即可看到。");
     case DroppedAppearance::PictureNotInstalled:
-      return QStringLiteral("背景图未能更换：无法读取或保存“%1”。").arg(shownPath);
+      return QCoreApplication::translate("Appearance", "背景图未能更换：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::ColoursNotInstalled:
-      return QStringLiteral("配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
+      return QCoreApplication::translate("Appearance", "配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::ColoursInstalled:
     case DroppedAppearance::NotAppearance:
       break;

@@ -5,6 +5,7 @@
 #include "shell/message_boxes.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace {
 
@@ -14,10 +15,11 @@ constexpr int kWarningStyle = 0x30;
 
 QString UnopenedFilesMessage(const QStringList& missing, const QStringList& folders) {
   QStringList lines;
-  for (const QString& path : missing) lines << QStringLiteral("找不到文件：%1").arg(path);
-  for (const QString& path : folders) lines << QStringLiteral("这是文件夹，不是文件：%1").arg(path);
+  for (const QString& path : missing) lines << QCoreApplication::translate("Program", "找不到文件：%1").arg(path);
+  for (const QString& path : folders)
+    lines << QCoreApplication::translate("Program", "这是文件夹，不是文件：%1").arg(path);
   if (lines.isEmpty()) return QString();
-  return QStringLiteral("以下路径没有作为笔记打开：\n") + lines.join(QLatin1Char('\n'));
+  return QCoreApplication::translate("Program", "以下路径没有作为笔记打开：\n") + lines.join(QLatin1Char('\n'));
 }
 
 void OpenGivenFiles(MainWindow& window, const QStringList& absolutePaths) {
@@ -34,5 +36,6 @@ void OpenGivenFiles(MainWindow& window, const QStringList& absolutePaths) {
     }
   }
   const QString message = UnopenedFilesMessage(missing, folders);
-  if (!message.isEmpty()) ReminderBox(message, kWarningStyle, QStringLiteral("打开文件"), &window, 0);
+  if (!message.isEmpty())
+    ReminderBox(message, kWarningStyle, QCoreApplication::translate("Program", "打开文件"), &window, 0);
 }

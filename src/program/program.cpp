@@ -8,16 +8,12 @@
 #include "notes/main_window.h"
 #include "platform/instance_channel.h"
 #include "platform/program_end.h"
-#include "shell/interface_language.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int RunMainWindow(const QStringList& files, InstanceListener* listener) {
   InstallProgramEnd();
-  // The captions, messages and Qt's own dialogs speak the locale's language when it is English,
-  // else the Chinese they are written in.
-  InstallInterfaceTranslation();
   // The skins' base style is in place before the first widget is made, so no widget is polished
   // twice for it.
   InstallSkinBaseStyle();

@@ -7,6 +7,7 @@
 #include "program/launcher/window_arguments.h"
 #include "program/program.h"
 #include "program/program_identity.h"
+#include "shell/interface_language.h"
 #include "shell/message_boxes.h"
 #include "shell/single_instance.h"
 
@@ -49,8 +50,8 @@ std::optional<int> HandOverUnlessFirst(const QStringList& files, InstanceClaim* 
       return 0;
     case InstanceClaim::Outcome::NoAnswer:
       Complain(QStringLiteral("Kavelin is running but did not answer"));
-      ReminderBox(QStringLiteral("Kavelin 已在运行，但没有响应，请稍后再试。"), 0x30, QStringLiteral("提示"), nullptr,
-                  0);
+      ReminderBox(QCoreApplication::translate("Program", "Kavelin 已在运行，但没有响应，请稍后再试。"), 0x30,
+                  QCoreApplication::translate("Program", "提示"), nullptr, 0);
       return 1;
     case InstanceClaim::Outcome::Failed:
       Complain(QStringLiteral("%1: a second start will open a second window").arg(claim->problem));
@@ -89,6 +90,9 @@ extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int arg
   fontSetup.Wait();
   QApplication::setApplicationName(QStringLiteral("Kavelin"));
   ApplyProgramIdentity();
+  // The captions, messages and Qt's own dialogs speak the locale's language when it is English,
+  // else the Chinese they are written in; from the first box on, the one a second start may show.
+  InstallInterfaceTranslation();
   const QStringList files = AbsolutePaths(arguments.files);
   InstanceClaim claim;
   if (const std::optional<int> done = HandOverUnlessFirst(files, &claim)) return *done;
