@@ -940,6 +940,10 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
         <source>快捷键设置</source>
         <translation>Hotkey Settings…</translation>
     </message>
+    <message>
+        <source>全文搜索</source>
+        <translation>Search All Notes…</translation>
+    </message>
 </context>
 <context>
     <name>MessageBoxes</name>
@@ -1004,6 +1008,73 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
     <message>
         <source>无法读取这个版本：%1</source>
         <translation>Cannot read this version: %1</translation>
+    </message>
+</context>
+<context>
+    <name>NoteSearch</name>
+    <message>
+        <source>正则表达式有误：%1</source>
+        <translation>Invalid regular expression: %1</translation>
+    </message>
+    <message>
+        <source>正则表达式过于复杂，在“%1”中放弃了搜索</source>
+        <translation>The regular expression is too complex; the search gave up in “%1”</translation>
+    </message>
+    <message>
+        <source>结果太多，只列出前 %1 行</source>
+        <translation>Too many results; only the first %1 lines are listed</translation>
+    </message>
+    <message>
+        <source>笔记</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>正则</source>
+        <translation>Regex</translation>
+    </message>
+    <message>
+        <source>忽略大小写</source>
+        <translation>Ignore case</translation>
+    </message>
+    <message>
+        <source>全文搜索</source>
+        <translation>Search All Notes</translation>
+    </message>
+    <message>
+        <source>搜索全部本地笔记</source>
+        <translation>Search all local notes</translation>
+    </message>
+    <message>
+        <source>正在搜索… %1 行</source>
+        <translation>Searching… %1 lines</translation>
+    </message>
+    <message>
+        <source>正在搜索…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>%1 篇笔记，%2 行</source>
+        <translation>%1 notes, %2 lines</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>没有找到</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>未能打开笔记</source>
+        <translation>The note could not be opened</translation>
     </message>
 </context>
 <context>

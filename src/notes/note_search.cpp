@@ -21,6 +21,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <QCoreApplication>
 #endif
 
 namespace {
@@ -306,7 +307,7 @@ struct NoteSearcher::Engine {
     if (!code) {
       PCRE2_UCHAR buffer[256];
       const int n = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-      error = QStringLiteral("正则表达式有误：%1")
+      error = QCoreApplication::translate("NoteSearch", "正则表达式有误：%1")
                   .arg(n > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(buffer), n) : QString());
       return false;
     }
@@ -603,12 +604,13 @@ NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQue
     }
     if (note->status == NoteSearchStatus::TooComplex) {
       outcome.status = note->status;
-      outcome.message = QStringLiteral("正则表达式过于复杂，在“%1”中放弃了搜索").arg(search.name(index));
+      outcome.message =
+          QCoreApplication::translate("NoteSearch", "正则表达式过于复杂，在“%1”中放弃了搜索").arg(search.name(index));
       return outcome;
     }
     if (limits.totalLines > 0 && outcome.lines >= limits.totalLines) {
       outcome.status = NoteSearchStatus::Truncated;
-      outcome.message = QStringLiteral("结果太多，只列出前 %1 行").arg(limits.totalLines);
+      outcome.message = QCoreApplication::translate("NoteSearch", "结果太多，只列出前 %1 行").arg(limits.totalLines);
       return outcome;
     }
   }

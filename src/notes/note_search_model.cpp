@@ -2,6 +2,8 @@
 
 #include "notes/note_files.h"
 
+#include <QCoreApplication>
+
 NoteSearchModel::NoteSearchModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void NoteSearchModel::Clear() {
@@ -67,11 +69,11 @@ QVariant NoteSearchModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case 0:
-      return QStringLiteral("笔记");
+      return QCoreApplication::translate("NoteSearch", "笔记");
     case 1:
-      return QStringLiteral("行");
+      return QCoreApplication::translate("NoteSearch", "行");
     case 2:
-      return QStringLiteral("内容");
+      return QCoreApplication::translate("NoteSearch", "内容");
   }
   return {};
 }

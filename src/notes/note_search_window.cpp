@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace {
 
@@ -68,17 +69,17 @@ NoteSearchWindow::NoteSearchWindow(const QString& notesFolder, QWidget* parent)
     : QWidget(parent, Qt::Window),
       folder_(notesFolder),
       box_(new QLineEdit(this)),
-      regex_(new QCheckBox(QStringLiteral("正则"), this)),
-      ignoreCase_(new QCheckBox(QStringLiteral("忽略大小写"), this)),
+      regex_(new QCheckBox(QCoreApplication::translate("NoteSearch", "正则"), this)),
+      ignoreCase_(new QCheckBox(QCoreApplication::translate("NoteSearch", "忽略大小写"), this)),
       results_(new QTreeView(this)),
       status_(new QLabel(this)),
       model_(new NoteSearchModel(this)),
       runner_(new NoteSearchRunner(this)),
       pause_(new QTimer(this)) {
-  setWindowTitle(QStringLiteral("全文搜索"));
+  setWindowTitle(QCoreApplication::translate("NoteSearch", "全文搜索"));
   setAttribute(Qt::WA_DeleteOnClose);
   box_->setObjectName(QStringLiteral("searchBox"));
-  box_->setPlaceholderText(QStringLiteral("搜索全部本地笔记"));
+  box_->setPlaceholderText(QCoreApplication::translate("NoteSearch", "搜索全部本地笔记"));
   box_->setClearButtonEnabled(true);
   results_->setObjectName(QStringLiteral("searchResults"));
   results_->setModel(model_);
@@ -118,7 +119,7 @@ NoteSearchWindow::NoteSearchWindow(const QString& notesFolder, QWidget* parent)
   box_->installEventFilter(this);
   connect(runner_, &NoteSearchRunner::notesFound, this, [this](const QList<NoteSearchHits>& notes) {
     model_->Append(notes);
-    status_->setText(QStringLiteral("正在搜索… %1 行").arg(model_->rowCount()));
+    status_->setText(QCoreApplication::translate("NoteSearch", "正在搜索… %1 行").arg(model_->rowCount()));
   });
   connect(runner_, &NoteSearchRunner::finished, this, &NoteSearchWindow::ShowOutcome);
   connect(results_, &QAbstractItemView::activated, this, &NoteSearchWindow::Choose);
@@ -150,17 +151,18 @@ void NoteSearchWindow::StartSearch() {
   NoteSearchLimits limits;
   limits.totalLines = kMaxLines;
   runner_->Start(folder_, query, limits);
-  status_->setText(query.text.isEmpty() ? QString() : QStringLiteral("正在搜索…"));
+  status_->setText(query.text.isEmpty() ? QString() : QCoreApplication::translate("NoteSearch", "正在搜索…"));
 }
 
 void NoteSearchWindow::ShowOutcome(const NoteSearchOutcome& outcome) {
-  QString text = QStringLiteral("%1 篇笔记，%2 行").arg(outcome.notesWithHits).arg(outcome.lines);
+  QString text =
+      QCoreApplication::translate("NoteSearch", "%1 篇笔记，%2 行").arg(outcome.notesWithHits).arg(outcome.lines);
   if (outcome.status == NoteSearchStatus::BadPattern)
     text = outcome.message;
   else if (!outcome.message.isEmpty())
-    text += QStringLiteral("（%1）").arg(outcome.message);
+    text += QCoreApplication::translate("NoteSearch", "（%1）").arg(outcome.message);
   else if (outcome.lines == 0)
-    text = QStringLiteral("没有找到");
+    text = QCoreApplication::translate("NoteSearch", "没有找到");
   status_->setText(text);
   emit searchFinished();
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <memory>
+#include <QCoreApplication>
 
 void WireNoteSearch(MainWindow& window) {
   auto searchWindow = std::make_shared<QPointer<NoteSearchWindow>>();
@@ -25,7 +26,7 @@ void WireNoteSearch(MainWindow& window) {
                            return;
                          }
                          // A failed save has told the user already; the search window says the rest.
-                         search->statusLabel()->setText(QStringLiteral("未能打开笔记"));
+                         search->statusLabel()->setText(QCoreApplication::translate("NoteSearch", "未能打开笔记"));
                        });
       return search;
     });
