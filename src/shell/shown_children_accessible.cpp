@@ -2,12 +2,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QVariant>
+#include <QSet>
 #include <QWidget>
 
 namespace {
 
-constexpr char kShownChildrenOnly[] = "kavelinShownChildrenOnly";
+// The containers asked for, known by address only: the factory is also asked about objects that are
+// being destroyed, which must not be touched.
+QSet<const QObject*>& Containers() {
+  static QSet<const QObject*> containers;
+  return containers;
+}
 
 // A plain widget's interface whose children are its child widgets that are not hidden, in order.
 class ShownChildrenAccessible : public QAccessibleWidget {
@@ -39,9 +44,8 @@ class ShownChildrenAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* ShownChildrenFactory(const QString&, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  if (!widget || !widget->property(kShownChildrenOnly).toBool()) return nullptr;
-  return new ShownChildrenAccessible(widget);
+  if (!object || !Containers().contains(object)) return nullptr;
+  return new ShownChildrenAccessible(static_cast<QWidget*>(object));
 }
 
 }  // namespace
@@ -52,5 +56,8 @@ void ExposeOnlyShownChildren(QWidget* container) {
     return true;
   }();
   (void)installed;
-  container->setProperty(kShownChildrenOnly, true);
+  if (Containers().contains(container)) return;
+  Containers().insert(container);
+  // Forgotten as it goes, before its address can be taken by another object.
+  QObject::connect(container, &QObject::destroyed, [container] { Containers().remove(container); });
 }
