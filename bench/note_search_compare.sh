@@ -53,14 +53,16 @@ def megabytes(folder):
 
 def run(command, cwd):
     start = time.perf_counter()
-    out = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, check=False).stdout
+    # No standard input: ripgrep given none of its own searches it instead of the folder.
+    out = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, check=False).stdout
     return time.perf_counter() - start, out
 
 def counts(out):
     return sorted(l for l in out.decode("utf-8").splitlines() if l)
 
 def peak_mib(command, cwd):
-    out = subprocess.run([os.path.join(work, "peak")] + command, cwd=cwd, stdout=subprocess.PIPE, check=True).stdout
+    out = subprocess.run([os.path.join(work, "peak")] + command, cwd=cwd, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, check=True).stdout
     return int(out) / 1024
 
 print("load before:", open("/proc/loadavg").read().split()[:3])
