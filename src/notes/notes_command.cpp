@@ -2,14 +2,16 @@
 
 #include "notes/note_files.h"
 #include "notes/note_history.h"
-#include "objects/regex_object.h"
+#include "notes/note_search.h"
 #include "platform/file_io.h"
 #include "settings/folders.h"
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -101,50 +103,16 @@ int New(const QStringList& arguments) {
   return 0;
 }
 
-struct SearchRequest {
-  QString text;
-  bool ignoreCase = false;
-  bool regex = false;
-};
-
-// The numbers (from 1) of the lines of `text` ("\n" breaks) that hold a match; nullopt when the
-// pattern ran away.
-std::optional<QList<int>> MatchingLines(const QString& text, const SearchRequest& request) {
-  QList<int> lines;
-  if (!request.regex) {
-    const Qt::CaseSensitivity cs = request.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    int number = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-      ++number;
-      if (line.contains(request.text, cs)) lines << number;
-    }
-    return lines;
-  }
-  RegexOptions options;
-  options.caseSensitive = !request.ignoreCase;
-  const std::shared_ptr<const RegexMatches> matches = RegexSearch(request.text, text, options);
-  if (!matches) return std::nullopt;
-  // Matches come in order: the line count moves forward only.
-  qsizetype counted = 0;
-  int number = 1;
-  for (int match = 1; match <= matches->MatchCount(); ++match) {
-    const qsizetype start = matches->MatchStart(match);
-    number += static_cast<int>(QStringView(text).mid(counted, start - counted).count(QLatin1Char('\n')));
-    counted = start;
-    if (lines.isEmpty() || lines.back() != number) lines << number;
-  }
-  return lines;
-}
-
+// Searches with the core behind "全文搜索", so a terminal and the window find the same lines.
 int Search(const QStringList& arguments) {
-  SearchRequest request;
+  NoteSearchQuery query;
   QStringList words;
   bool optionsDone = false;
   for (const QString& argument : arguments) {
     if (!optionsDone && argument == QLatin1String("-i"))
-      request.ignoreCase = true;
+      query.ignoreCase = true;
     else if (!optionsDone && argument == QLatin1String("-e"))
-      request.regex = true;
+      query.regex = true;
     else if (!optionsDone && argument == QLatin1String("--"))
       optionsDone = true;
     else if (!optionsDone && argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
@@ -153,31 +121,28 @@ int Search(const QStringList& arguments) {
       words << argument;
   }
   if (words.size() != 1 || words[0].isEmpty()) return Complain(QStringLiteral("search takes one TEXT"), 2);
-  request.text = words[0];
-  if (request.regex) {
-    QString complaint;
-    if (!RegexSearch(request.text, QString(), {}, nullptr, &complaint) && !complaint.isEmpty())
-      return Complain(QStringLiteral("bad regular expression: %1").arg(complaint), 2);
+  query.text = words[0];
+  // A script reads whole lines, however long: none is cut around its match as the window shows it.
+  NoteSearchLimits limits;
+  limits.lineBytes = std::numeric_limits<std::size_t>::max();
+  const std::atomic<bool> neverCancelled{false};
+  const NoteSearchOutcome outcome = SearchNotesFolder(
+      LocalNotesFolder(), query, neverCancelled,
+      [](NoteSearchHits&& hits) {
+        const QString name = WithoutTxt(hits.fileName);
+        for (const NoteSearchLine& line : hits.lines)
+          Write(stdout, QStringLiteral("%1\t%2\t%3\n").arg(name).arg(line.number).arg(line.text));
+      },
+      limits);
+  switch (outcome.status) {
+    case NoteSearchStatus::BadPattern:
+      return Complain(QStringLiteral("bad regular expression: %1").arg(outcome.message), 2);
+    case NoteSearchStatus::Done:
+      return outcome.notesWithHits > 0 ? 0 : 1;
+    default:
+      // The lines found before the search gave up are printed; the exit code says it is not all.
+      return Complain(outcome.message, 1);
   }
-  bool found = false;
-  bool gaveUp = false;
-  for (const QString& fileName : NoteFileNames()) {
-    // A note removed since the folder was listed is simply not searched.
-    const std::optional<QByteArray> bytes = ReadWholeFile(LocalNotesFolder() + fileName);
-    if (!bytes) continue;
-    const QString text = DecodeNoteBytes(*bytes);
-    const std::optional<QList<int>> lines = MatchingLines(text, request);
-    if (!lines) {
-      Complain(QStringLiteral("%1: the expression takes too long on this note; gave up").arg(WithoutTxt(fileName)), 1);
-      gaveUp = true;
-      continue;
-    }
-    const QList<QStringView> textLines = QStringView(text).split(QLatin1Char('\n'));
-    for (int number : *lines)
-      Write(stdout, QStringLiteral("%1\t%2\t%3\n").arg(WithoutTxt(fileName)).arg(number).arg(textLines[number - 1]));
-    found = found || !lines->isEmpty();
-  }
-  return found && !gaveUp ? 0 : 1;
 }
 
 int History(const QStringList& arguments) {

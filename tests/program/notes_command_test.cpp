@@ -48,6 +48,12 @@ TEST_F(NotesCommand, SearchPrintsNameLineNumberAndLine) {
                    "\xEF\xBB\xBF"
                    "first\npineapple\n");
   WriteFileForTest(Note("long.txt"), QByteArray(40, 'a') + "!");
+  // Lines end at a lone CR too, as the editor counts them; a note holding a zero byte is not text.
+  WriteFileForTest(Note("mac.txt"), "one\rtwo pear\r");
+  WriteFileForTest(Note("bin.txt"), QByteArray("pear\0", 5));
+  // A line far longer than the window shows comes out whole.
+  const QByteArray wideLine = QByteArray(3000, 'x') + " pear " + QByteArray(3000, 'y');
+  WriteFileForTest(Note("wide.txt"), wideLine + "\n");
   struct Case {
     QStringList args;
     int exitCode;
@@ -56,9 +62,10 @@ TEST_F(NotesCommand, SearchPrintsNameLineNumberAndLine) {
       {{"apple"}, 0, "gbk\t3\tan apple a day\nutf8\t2\tpineapple\n"},
       {{"-i", "APPLE"}, 0, "gbk\t1\t中文 Apple\ngbk\t3\tan apple a day\nutf8\t2\tpineapple\n"},
       {{"中文"}, 0, "gbk\t1\t中文 Apple\n"},
-      {{"-e", "^\\w+$"}, 0, "gbk\t2\tno\nutf8\t1\tfirst\nutf8\t2\tpineapple\n"},
+      {{"pear"}, 0, "mac\t2\ttwo pear\nwide\t1\t" + wideLine + "\n"},
+      {{"-e", "^\\w+$"}, 0, "gbk\t2\tno\nmac\t1\tone\nutf8\t1\tfirst\nutf8\t2\tpineapple\n"},
       {{"-e", "p{2}"}, 0, "gbk\t1\t中文 Apple\ngbk\t3\tan apple a day\nutf8\t2\tpineapple\n"},
-      {{"-e", "a.*y"}, 0, "gbk\t3\tan apple a day\n"},  // a line once however many matches
+      {{"-e", "a[np]"}, 0, "gbk\t3\tan apple a day\nutf8\t2\tpineapple\n"},  // a line once however many matches
       {{"--", "-e"}, 1, ""},
       {{"nowhere"}, 1, ""},
       // A pattern that backtracks without end gives up on that note, says so and goes on.
