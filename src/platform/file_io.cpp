@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include "platform/file_system.h"
+#include "platform/no_replace_rename.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,17 @@ int FillTemporary(FileSystem& fs, int fd, std::string_view bytes, std::optional<
   return error;
 }
 
+// Creates a new temporary beside `target`; -1 (errno set) when the folder takes none.
+int OpenTemporaryBeside(FileSystem& fs, const QByteArray& target, mode_t mode, QByteArray* temporary) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    *temporary = TemporaryPathFor(target);
+    fd = OpenRetrying(fs, temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
 // Makes the rename itself durable; the file is already whole either way, so a folder that cannot be
 // flushed is no failure.
 void SyncFolder(FileSystem& fs, const QByteArray& folder) {
@@ -106,16 +118,29 @@ WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view byte
   if (replacing && !ownerOnly) keepMode = existing.st_mode & 07777;
 
   QByteArray temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temporary = TemporaryPathFor(target);
-    fd = OpenRetrying(fs, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = OpenTemporaryBeside(fs, target, createMode, &temporary);
   if (fd < 0) return {errno, {}};
 
   result.error = FillTemporary(fs, fd, bytes, keepMode, result.stamp);
   if (!result.error && fs.Rename(temporary.constData(), target.constData()) != 0) result.error = errno;
+  if (result.error) {
+    fs.Unlink(temporary.constData());
+    return {result.error, {}};
+  }
+  SyncFolder(fs, FolderOf(target));
+  return result;
+}
+
+WriteResult CreateFileAtomic(const QString& path, std::string_view bytes) {
+  FileSystem& fs = Files();
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temporary;
+  const int fd = OpenTemporaryBeside(fs, target, 0666, &temporary);
+  if (fd < 0) return {errno, {}};
+  WriteResult result;
+  result.error = FillTemporary(fs, fd, bytes, std::nullopt, result.stamp);
+  // The name is taken only now, in one step that fails when another file got there first.
+  if (!result.error && !RenameWithoutReplacing(temporary.constData(), target.constData())) result.error = errno;
   if (result.error) {
     fs.Unlink(temporary.constData());
     return {result.error, {}};

@@ -33,6 +33,12 @@ struct WriteResult {
 [[nodiscard]] WriteResult WriteFileAtomicWithResult(const QString& path, std::string_view bytes,
                                                     bool ownerOnly = false);
 
+// Makes a new file `path` holding `bytes`, written as atomically as above, but never replaces
+// anything: error EEXIST when a file (or a link, or a folder) stands at `path`, even one that appeared
+// while the bytes were being written, and the file there keeps its bytes. For names another process
+// may take at the same moment (a new note made from a terminal while the window makes one).
+[[nodiscard]] WriteResult CreateFileAtomic(const QString& path, std::string_view bytes);
+
 // nullopt when the file cannot be opened or is not a file; an empty file gives an empty buffer.
 // `stamp`, when given, receives the stamp of the bytes read; `error` the errno of a failure.
 std::optional<QByteArray> ReadWholeFile(const QString& path, FileStamp* stamp = nullptr, int* error = nullptr);

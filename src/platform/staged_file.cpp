@@ -1,6 +1,7 @@
 #include "platform/staged_file.h"
 
 #include "platform/file_system.h"
+#include "platform/no_replace_rename.h"
 
 #include <atomic>
 #include <cerrno>
@@ -41,26 +42,6 @@ pid_t TemporaryOwner(std::string_view name) {
     pid = pid * 10 + (name[digits++] - '0');
   if (digits == 0 || digits >= name.size() || name[digits] != '-' || pid <= 0 || pid > INT_MAX) return 0;
   return static_cast<pid_t>(pid);
-}
-
-// Renames `from` to `to` unless something stands at `to` (false, errno EEXIST). In one step where
-// the file system can (a rename that refuses to replace, else a hard link); a file system that has
-// neither (FAT) gets a look first.
-bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
-  FileSystem& files = Files();
-  if (files.RenameNoReplace(from.c_str(), to.c_str()) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (files.Link(from.c_str(), to.c_str()) == 0) {
-    files.Unlink(from.c_str());
-    return true;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP) return false;
-  struct stat existing;
-  if (files.Lstat(to.c_str(), &existing) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return files.Rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Only a process that certainly does not exist: a process of another user answers EPERM.
@@ -183,7 +164,7 @@ StagedFile::NewFile StagedFile::CommitAsNew(const std::string& target) {
     Discard();
     return NewFile::Failed;
   }
-  if (PlaceWithoutReplacing(tempPath_, target)) {
+  if (RenameWithoutReplacing(tempPath_.c_str(), target.c_str())) {
     tempPath_.clear();
     return NewFile::Committed;
   }

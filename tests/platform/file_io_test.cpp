@@ -1,11 +1,15 @@
 #include "platform/file_io.h"
 
 #include "support/failing_file_system.h"
+#include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,6 +25,23 @@ mode_t ModeOf(const QString& path) {
   ::stat(QFile::encodeName(path).constData(), &info);
   return info.st_mode & 0777;
 }
+
+// Another process takes the name just before the new file is put in place: its file appears at the
+// first placing step, whichever way the placing goes on.
+class NameTakenMeanwhile : public FailingFileSystem {
+ public:
+  explicit NameTakenMeanwhile(const QString& path) : path_(QFile::encodeName(path).toStdString()) {}
+  int RenameNoReplace(const char* from, const char* to) override {
+    if (path_ == to) {
+      QFile theirs(QString::fromStdString(path_));
+      if (theirs.open(QIODevice::WriteOnly | QIODevice::NewOnly)) theirs.write("theirs");
+    }
+    return FailingFileSystem::RenameNoReplace(from, to);
+  }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -146,4 +167,87 @@ TEST(FileIo, AFailedReadGivesNothing) {
   int error = 0;
   EXPECT_FALSE(ReadWholeFile(path, nullptr, &error).has_value());
   EXPECT_EQ(error, EIO);
+}
+
+// Making a new file never replaces one, however late the other one appears and whichever way the
+// file system lets a name be taken without replacing: in one rename, through a hard link, or (FAT) a
+// look before the rename.
+TEST(FileIo, ACreatedFileNeverReplacesAnother) {
+  struct Route {
+    const char* name;
+    std::vector<FileFault> faults;
+  };
+  const Route routes[] = {
+      {"rename that refuses to replace", {}},
+      {"hard link", {{FileCall::RenameNoReplace, EINVAL}}},
+      {"look, then rename", {{FileCall::RenameNoReplace, ENOSYS}, {FileCall::Link, EPERM}}},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("note.txt");
+    {
+      NameTakenMeanwhile files(path);
+      for (const FileFault& fault : route.faults) files.Fail(fault);
+      EXPECT_EQ(CreateFileAtomic(path, "mine").error, EEXIST);
+    }
+    EXPECT_EQ(*ReadWholeFile(path), QByteArray("theirs"));
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList{"note.txt"});
+
+    // The same route makes a file whose name stays free.
+    FailingFileSystem files;
+    for (const FileFault& fault : route.faults) files.Fail(fault);
+    const WriteResult made = CreateFileAtomic(dir.filePath("free.txt"), "mine");
+    ASSERT_TRUE(made.ok()) << made.error;
+    files.Heal();
+    EXPECT_EQ(*ReadWholeFile(dir.filePath("free.txt")), QByteArray("mine"));
+    EXPECT_EQ(StampOfFile(dir.filePath("free.txt")), made.stamp);
+    EXPECT_EQ(EntriesOf(dir.path()), (QStringList{"free.txt", "note.txt"}));
+  }
+}
+
+TEST(FileIo, CreatingRefusesWhatStandsThereAndReportsFailures) {
+  QTemporaryDir dir;
+  const QString note = dir.filePath("note.txt");
+  WriteFileForTest(note, "old");
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.txt")));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+  for (const char* taken : {"note.txt", "dangling.txt", "folder.txt"}) {
+    EXPECT_EQ(CreateFileAtomic(dir.filePath(taken), "new").error, EEXIST) << taken;
+  }
+  EXPECT_EQ(ReadFileForTest(note), "old");
+  EXPECT_EQ(QFileInfo(dir.filePath("dangling.txt")).symLinkTarget(), dir.filePath("nowhere"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
+  EXPECT_EQ(CreateFileAtomic(dir.filePath("missing/x.txt"), "x").error, ENOENT);
+  {
+    FailingFileSystem files;
+    files.Fail({FileCall::Write, ENOSPC});
+    EXPECT_EQ(CreateFileAtomic(dir.filePath("full.txt"), "x").error, ENOSPC);
+  }
+  EXPECT_EQ(EntriesOf(dir.path()), (QStringList{"dangling.txt", "note.txt"}));
+}
+
+// Many writers make the same name at once: one of them makes it, the others learn it exists, and
+// the file holds the one writer's bytes whole.
+TEST(FileIo, OneOfManyCreatorsWins) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("note.txt");
+  constexpr int kWriters = 8;
+  std::vector<int> errors(kWriters, -1);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] { errors[w] = CreateFileAtomic(path, std::string(4096, char('a' + w))).error; });
+  for (std::thread& writer : writers) writer.join();
+  int winner = -1;
+  for (int w = 0; w < kWriters; ++w) {
+    if (errors[w] == 0) {
+      EXPECT_EQ(winner, -1) << "two writers made the file";
+      winner = w;
+    } else {
+      EXPECT_EQ(errors[w], EEXIST);
+    }
+  }
+  ASSERT_NE(winner, -1);
+  EXPECT_EQ(ReadFileForTest(path), QByteArray(4096, char('a' + winner)));
+  EXPECT_EQ(EntriesOf(dir.path()), QStringList{"note.txt"});
 }
