@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -190,7 +191,13 @@ void LocalNotes::NewNote() {
       return;
     }
     EnsureFolder(folder);
-    const WriteResult created = WriteFileAtomicWithResult(path, {});
+    const WriteResult created = CreateFileAtomic(path, {});
+    if (created.error == EEXIST && QFileInfo(path).isFile()) {
+      // Made meanwhile by a command or another program: opened as it is, never emptied.
+      currentPath_ = path;
+      ListLocalNotes();
+      return;
+    }
     if (created.ok()) {
       view_.AppendNoteRow(folder, fileName);
       currentPath_ = path;

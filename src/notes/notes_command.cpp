@@ -97,8 +97,12 @@ int New(const QStringList& arguments) {
   // Like a note made in the window: GBK with CR LF, or UTF-8 with a mark when GBK cannot hold the text.
   const QByteArray bytes = EncodeNoteText(QString::fromUtf8(*input), NoteFormat{});
   EnsureFolder(LocalNotesFolder());
+  // The look above spares reading the text; only the creating step itself keeps a note made
+  // meanwhile (by the window or another command) from being replaced.
   const WriteResult written =
-      WriteFileAtomicWithResult(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      CreateFileAtomic(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (written.error == EEXIST)
+    return Complain(QStringLiteral("a note %1 exists already; nothing changed").arg(arguments[0]), 1);
   if (!written.ok()) return Complain(QStringLiteral("%1: %2").arg(*path, FileErrorReason(written.error)), 1);
   return 0;
 }

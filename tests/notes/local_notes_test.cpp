@@ -376,6 +376,21 @@ TEST_F(LocalNotesTest, NewNoteCreatesAnEmptyNoteAndNeverEmptiesAnExistingOne) {
   EXPECT_EQ(view_.rows.size(), 1);
 }
 
+// A note of the same name made by a command between the look and the creation is opened as it is.
+TEST_F(LocalNotesTest, NewNoteNeverEmptiesANoteMadeMeanwhile) {
+  notes_.ListLocalNotes();
+  FailingFileSystem files;
+  files.AppearBefore(FileCall::RenameNoReplace, "/日记.txt", "\xD7\xF2\xCC\xEC");  // 昨天 in GBK
+  view_.answerName = QStringLiteral("日记");
+  notes_.NewNote();
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("日记.txt"))), QByteArray("\xD7\xF2\xCC\xEC"));
+  EXPECT_EQ(view_.text, QStringLiteral("昨天"));
+  EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("日记.txt"))});
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("日记.txt")));
+  EXPECT_TRUE(view_.failures.isEmpty());
+  EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"日记.txt"});
+}
+
 TEST_F(LocalNotesTest, NewNoteRefusesNamesThatLeaveTheFolder) {
   notes_.ListLocalNotes();
   for (const char* name : {"../escape", "a/b", ""}) {

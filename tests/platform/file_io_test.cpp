@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <string>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
@@ -25,23 +24,6 @@ mode_t ModeOf(const QString& path) {
   ::stat(QFile::encodeName(path).constData(), &info);
   return info.st_mode & 0777;
 }
-
-// Another process takes the name just before the new file is put in place: its file appears at the
-// first placing step, whichever way the placing goes on.
-class NameTakenMeanwhile : public FailingFileSystem {
- public:
-  explicit NameTakenMeanwhile(const QString& path) : path_(QFile::encodeName(path).toStdString()) {}
-  int RenameNoReplace(const char* from, const char* to) override {
-    if (path_ == to) {
-      QFile theirs(QString::fromStdString(path_));
-      if (theirs.open(QIODevice::WriteOnly | QIODevice::NewOnly)) theirs.write("theirs");
-    }
-    return FailingFileSystem::RenameNoReplace(from, to);
-  }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -187,7 +169,9 @@ TEST(FileIo, ACreatedFileNeverReplacesAnother) {
     QTemporaryDir dir;
     const QString path = dir.filePath("note.txt");
     {
-      NameTakenMeanwhile files(path);
+      FailingFileSystem files;
+      // Another program makes the note while ours is being written: it appears at the first placing step.
+      files.AppearBefore(FileCall::RenameNoReplace, "/note.txt", "theirs");
       for (const FileFault& fault : route.faults) files.Fail(fault);
       EXPECT_EQ(CreateFileAtomic(path, "mine").error, EEXIST);
     }

@@ -3,8 +3,12 @@
 #include "support/run_kavelin.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,37 @@ TEST_F(NotesCommand, NewNotesAreGbkWithCrLfAndReadBackAsUtf8) {
   CommandRun list = RunKavelin({"notes", "list"});
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_EQ(list.out, "b\nemoji\n日记\n");
+}
+
+// Commands making the same note at once: one makes it, the others say it exists, and the note holds
+// the one text whole.
+TEST_F(NotesCommand, NotesMadeAtOnceNeverReplaceEachOther) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  std::vector<std::unique_ptr<QProcess>> commands;
+  for (int c = 0; c < 6; ++c) {
+    commands.push_back(std::make_unique<QProcess>());
+    commands.back()->setProcessEnvironment(env);
+    commands.back()->start(QCoreApplication::applicationDirPath() + "/../kavelin", {"notes", "new", "同名"});
+  }
+  for (int c = 0; c < 6; ++c) {
+    ASSERT_TRUE(commands[c]->waitForStarted(30000));
+    commands[c]->write(QByteArray(2000, char('a' + c)));
+    commands[c]->closeWriteChannel();
+  }
+  int made = -1;
+  for (int c = 0; c < 6; ++c) {
+    ASSERT_TRUE(commands[c]->waitForFinished(300000));
+    if (commands[c]->exitCode() == 0) {
+      EXPECT_EQ(made, -1) << "two commands made the note";
+      made = c;
+    } else {
+      EXPECT_EQ(commands[c]->exitCode(), 1) << commands[c]->readAllStandardError().toStdString();
+    }
+  }
+  ASSERT_NE(made, -1);
+  EXPECT_EQ(ReadFileForTest(Note("同名.txt")), QByteArray(2000, char('a' + made)));
 }
 
 TEST_F(NotesCommand, SearchPrintsNameLineNumberAndLine) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <sys/mman.h>
 
 FailingFileSystem::FailingFileSystem() : previous_(ReplaceFileSystem(this)) {}
@@ -21,6 +22,29 @@ void FailingFileSystem::LimitWrites(std::size_t bytesPerCall) {
 void FailingFileSystem::InterruptEach(FileCall call) {
   std::lock_guard lock(mutex_);
   interrupted_.insert(call);
+}
+
+void FailingFileSystem::AppearBefore(FileCall call, std::string pathContains, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  appearances_.push_back({call, std::move(pathContains), std::move(bytes)});
+}
+
+void FailingFileSystem::MakeAppear(FileCall call, const char* to) {
+  std::string bytes;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(appearances_.begin(), appearances_.end(), [&](const Appearance& appearance) {
+      return appearance.call == call && std::string_view(to).find(appearance.pathContains) != std::string_view::npos;
+    });
+    if (it == appearances_.end()) return;
+    bytes = std::move(it->bytes);
+    appearances_.erase(it);
+  }
+  // The other program's file, made with the real calls so no fault of this one touches it.
+  const int fd = FileSystem::Open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  FileSystem::Write(fd, bytes.data(), bytes.size());  // a short write shows in the test that reads it
+  FileSystem::Close(fd);
 }
 
 void FailingFileSystem::Heal() {
@@ -149,6 +173,7 @@ int FailingFileSystem::Stat(const char* path, struct stat* info) {
 }
 
 int FailingFileSystem::Rename(const char* from, const char* to) {
+  MakeAppear(FileCall::Rename, to);
   if (ShouldFail(FileCall::Rename, to)) return -1;
   return FileSystem::Rename(from, to);
 }
@@ -207,6 +232,7 @@ int FailingFileSystem::Lstat(const char* path, struct stat* info) {
 }
 
 int FailingFileSystem::Link(const char* from, const char* to) {
+  MakeAppear(FileCall::Link, to);
   if (ShouldFail(FileCall::Link, to)) return -1;
   return FileSystem::Link(from, to);
 }
@@ -225,6 +251,7 @@ int FailingFileSystem::FstatAt(int folderFd, const char* path, struct stat* info
 }
 
 int FailingFileSystem::RenameNoReplace(const char* from, const char* to) {
+  MakeAppear(FileCall::RenameNoReplace, to);
   if (ShouldFail(FileCall::RenameNoReplace, to)) return -1;
   return FileSystem::RenameNoReplace(from, to);
 }

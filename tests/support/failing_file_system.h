@@ -20,6 +20,7 @@
 //   files.LimitWrites(3);                                           // each write takes at most 3 bytes
 //   files.InterruptEach(FileCall::Read);                            // every read is interrupted once
 //   files.Fail({FileCall::Mmap, ENODEV});                           // files are read, never mapped
+//   files.AppearBefore(FileCall::RenameNoReplace, "/a.txt", "their text");  // another program makes a.txt
 //
 // Calls on a descriptor (Write, Fsync, ...) match `pathContains` through the path it was opened with
 // (a duplicate keeps the path of its original); calls relative to an open folder (OpenAt, ...)
@@ -71,6 +72,10 @@ class FailingFileSystem : public FileSystem {
   void LimitWrites(std::size_t bytesPerCall);
   // Fails the first try of every Read or Write with EINTR; the retry on the same descriptor goes through.
   void InterruptEach(FileCall call);
+  // Just before the first call of this kind (Rename, RenameNoReplace or Link) whose new name holds
+  // `pathContains`, another program makes a file of `bytes` at that name: a file appearing between a
+  // look and a write.
+  void AppearBefore(FileCall call, std::string pathContains, std::string bytes);
   // Back to passing every call through (the counts stay).
   void Heal();
   // How many calls of this kind were made, and how many of them were failed.
@@ -109,6 +114,7 @@ class FailingFileSystem : public FileSystem {
   // True (errno EINTR) when this try on `fd` is the one to interrupt.
   bool Interrupt(FileCall call, int fd);
   void Opened(int fd, const std::string& path);
+  void MakeAppear(FileCall call, const char* to);
 
   mutable std::mutex mutex_;
   FileSystem* previous_ = nullptr;
@@ -118,5 +124,11 @@ class FailingFileSystem : public FileSystem {
   std::map<FileCall, int> failures_;
   std::size_t writeLimit_ = 0;
   std::set<FileCall> interrupted_;
+  struct Appearance {
+    FileCall call;
+    std::string pathContains;
+    std::string bytes;
+  };
+  std::vector<Appearance> appearances_;          // still to happen
   std::set<std::pair<FileCall, int>> retrying_;  // (call, descriptor) whose last try was interrupted
 };
