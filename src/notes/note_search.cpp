@@ -10,18 +10,19 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#include <QCoreApplication>
 #endif
 
 namespace {
@@ -270,6 +271,10 @@ class ByteFinder {
   size_t second_ = 0;
 };
 
+bool Holds(std::string_view bytes, const ByteFinder& finder) {
+  return !finder.empty() && finder.Find(bytes, 0) != std::string_view::npos;
+}
+
 }  // namespace
 
 struct NoteSearcher::Engine {
@@ -280,8 +285,17 @@ struct NoteSearcher::Engine {
   Owned<pcre2_match_data, pcre2_match_data_free> matchData;
   Owned<pcre2_match_context, pcre2_match_context_free> matchContext;
   Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack;
+  bool needleBreaksLines = false;  // the plain text holds a CR or LF
   QString error;
   std::string decoded;  // the UTF-8 text of the note being searched, when not its own bytes
+
+  // False for a note that cannot match: one holding a zero byte (not text), or for a plain search one
+  // holding neither the UTF-8 nor the GBK bytes of the text, so most notes are passed over without
+  // being decoded.
+  bool MayHold(std::string_view bytes) const {
+    if (!code && !Holds(bytes, needle) && !Holds(bytes, gbkNeedle)) return false;
+    return std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
+  }
 
   bool Compile(const NoteSearchQuery& query) {
     const std::string text = Utf8Of(query.text);
@@ -384,6 +398,7 @@ NoteSearcher::NoteSearcher(const NoteSearchQuery& query, NoteSearchLimits limits
   if (!query.regex && !query.ignoreCase) {
     const std::string utf8 = Utf8Of(query.text);
     engine_->needle = ByteFinder(utf8);
+    engine_->needleBreaksLines = utf8.find_first_of("\r\n") != std::string::npos;
     if (GbkCanHold(query.text)) {
       std::string gbk = QStringToGbk(query.text);
       if (gbk != utf8) engine_->gbkNeedle = ByteFinder(std::move(gbk));
@@ -397,24 +412,12 @@ NoteSearcher::~NoteSearcher() = default;
 
 bool NoteSearcher::usable() const { return engine_->code || !engine_->needle.empty(); }
 
-namespace {
-
-bool Holds(std::string_view bytes, const ByteFinder& finder) {
-  return !finder.empty() && finder.Find(bytes, 0) != std::string_view::npos;
-}
-
-}  // namespace
-
 QString NoteSearcher::error() const { return engine_->error; }
 
 NoteSearchStatus NoteSearcher::SearchNote(std::string_view bytes, QList<NoteSearchLine>* lines,
                                           const std::atomic<bool>* cancel, int maxLines) {
   Engine& e = *engine_;
-  if (!usable()) return NoteSearchStatus::Done;
-  // A plain search looks for the text's bytes first: a note holding neither its UTF-8 nor its GBK
-  // form cannot match, and most notes are passed over without being decoded.
-  if (!e.code && !Holds(bytes, e.needle) && !Holds(bytes, e.gbkNeedle)) return NoteSearchStatus::Done;
-  if (std::memchr(bytes.data(), 0, bytes.size())) return NoteSearchStatus::Done;  // not text
+  if (!usable() || !e.MayHold(bytes)) return NoteSearchStatus::Done;
   const std::string_view text = e.TextOf(bytes);
   LineCollector collector(text, e.limits.lineBytes, lines, maxLines);
   const NoteSearchStatus status =
@@ -423,25 +426,59 @@ NoteSearchStatus NoteSearcher::SearchNote(std::string_view bytes, QList<NoteSear
   return status;
 }
 
+NoteSearchStatus NoteSearcher::CountLines(std::string_view bytes, int* lines, const std::atomic<bool>* cancel) {
+  Engine& e = *engine_;
+  *lines = 0;
+  if (!usable() || !e.MayHold(bytes)) return NoteSearchStatus::Done;
+  const std::string_view text = e.TextOf(bytes);
+  if (!e.code && !e.needleBreaksLines) {
+    // Plain text without a line break lies within one line: after a match the rest of its line
+    // cannot add a line, so the search goes on from the line's end.
+    const size_t length = e.needle.needle().size();
+    for (size_t at = 0;;) {
+      const size_t start = e.needle.Find(text, at);
+      if (start == std::string_view::npos) return NoteSearchStatus::Done;
+      ++*lines;
+      if (cancel && cancel->load(std::memory_order_relaxed)) return NoteSearchStatus::Cancelled;
+      at = NextBreak(text, start + length);
+    }
+  }
+  // A match belongs to the line it starts on, as in LineCollector: a new line once a break lies between.
+  size_t breaks = 0;
+  size_t countedTo = 0;
+  size_t lastLine = std::string_view::npos;
+  return e.Matches(text, cancel, [&](size_t start, size_t) {
+    breaks += CountBreaks(text, countedTo, start);
+    countedTo = start;
+    if (breaks != lastLine) ++*lines;
+    lastLine = breaks;
+    return true;
+  });
+}
+
 namespace {
 
-// Reads a whole regular file through the file-system seam into `buffer`; false when it cannot be
+// Reads a whole regular file through the file-system seam into `buffer`, which only ever grows, so
+// one buffer serves every note a thread reads. The bytes read, or nothing when the file cannot be
 // read (gone, a folder, a device).
-bool ReadNoteFile(const QString& path, std::string* buffer) {
+std::optional<std::string_view> ReadNoteFile(const QString& path, std::string* buffer) {
   FileReader reader;
-  if (!reader.Open(QFile::encodeName(path).toStdString())) return false;
+  if (!reader.Open(QFile::encodeName(path).toStdString())) return std::nullopt;
   // One byte more than the size, so a file that grew meanwhile is seen to go on.
+  const auto size = static_cast<size_t>(reader.size());
+  if (buffer->size() <= size) buffer->resize(size + 1);
   size_t used = 0;
-  buffer->resize(static_cast<size_t>(reader.size()) + 1);
   for (;;) {
     if (used == buffer->size()) buffer->resize(buffer->size() * 2);
-    const size_t got = reader.Read(buffer->data() + used, buffer->size() - used);
-    if (got == 0) break;
+    const size_t wanted = buffer->size() - used;
+    const size_t got = reader.Read(buffer->data() + used, wanted);
     used += got;
+    // A regular file reads short only at its end: once it gave its whole size and no more than
+    // that, another read would only confirm the end.
+    if (got == 0 || (got < wanted && used == size)) break;
   }
-  if (reader.error() != 0) return false;
-  buffer->resize(used);
-  return true;
+  if (reader.error() != 0) return std::nullopt;
+  return std::string_view(buffer->data(), used);
 }
 
 // The note list's order: by name without regard to case, then as written.
@@ -450,21 +487,20 @@ bool NoteListOrder(const QString& a, const QString& b) {
   return folded != 0 ? folded < 0 : a < b;
 }
 
-}  // namespace
-
-namespace {
-
 // One note as a worker searched it.
 struct SearchedNote {
   bool done = false;
   bool read = false;  // false: gone or not a file
   NoteSearchStatus status = NoteSearchStatus::Done;
+  int lineCount = 0;  // when the search only counts
   NoteSearchHits hits;
 };
 
 // The notes of a folder searched by the calling thread and a few helper threads, each taking the next
-// note not yet taken; the caller hands them on in list order as soon as each note and those before it
-// are done. A note once taken is always finished, so the caller never waits for a note nobody searches.
+// run of notes not yet taken; the caller hands them on in list order as soon as each note and those
+// before it are done. Notes are taken and finished a run at a time, so the threads meet once a run
+// rather than once a note. A run once taken is always finished (at once when the search is
+// cancelled), so the caller never waits for a note nobody searches.
 class FolderSearch {
  public:
   FolderSearch(const QString& folder, QStringList names, const NoteSearchQuery& query, NoteSearchLimits limits,
@@ -477,7 +513,7 @@ class FolderSearch {
         limits_(limits) {
     // Threads beyond the cores gain nothing; a small folder is searched by the caller alone.
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::clamp<size_t>(notes_.size() / 16, 1, std::min<size_t>(cores, 4));
+    const size_t threads = std::clamp<size_t>(notes_.size() / (2 * kRun), 1, std::min<size_t>(cores, 4));
     for (size_t t = 1; t < threads; ++t) helpers_.emplace_back([this, query, limits] { Help(query, limits); });
   }
 
@@ -493,54 +529,74 @@ class FolderSearch {
   size_t size() const { return notes_.size(); }
   const QString& name(size_t index) const { return names_[static_cast<qsizetype>(index)]; }
 
-  // Note `index` once searched, searching notes itself until a helper has it done.
+  // Note `index` once searched, searching runs itself until a helper has it done. Called for each
+  // note in order.
   SearchedNote& Wait(size_t index) {
+    const size_t run = index / kRun;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        handedOn_ = index;
-        if (waitingAhead_ > 0) roomAhead_.notify_all();
+        if (handedOnRun_ != run) {
+          handedOnRun_ = run;
+          if (waitingAhead_ > 0) roomAhead_.notify_all();
+        }
         if (notes_[index].done) return notes_[index];
-        if (next_.load() > index) {  // a helper has it
+        if (nextRun_.load() > run) {  // a helper has it
           noteDone_.wait(lock, [&] { return notes_[index].done; });
           return notes_[index];
         }
       }
-      const size_t taken = next_.fetch_add(1);
-      if (taken < notes_.size()) Search(taken, searcher_, buffer_);
+      SearchRun(nextRun_.fetch_add(1), searcher_, buffer_);
     }
   }
 
  private:
+  static constexpr size_t kRun = 8;
+  // How many runs the helpers may be ahead of the note handed on: results nobody may want (a
+  // cancelled or cut-off search) are not piled up.
+  static constexpr size_t kRunsAhead = 8;
+
   void Help(const NoteSearchQuery& query, NoteSearchLimits limits) {
     NoteSearcher searcher(query, limits);
     std::string buffer;
     while (!cancel_.load(std::memory_order_relaxed)) {
-      const size_t index = next_.fetch_add(1);
-      if (index >= notes_.size()) break;
+      const size_t run = nextRun_.fetch_add(1);
+      if (run * kRun >= notes_.size()) break;
       {
-        // Not too far ahead of the notes handed on: results nobody may want are not piled up.
         std::unique_lock lock(mutex_);
         ++waitingAhead_;
-        roomAhead_.wait(lock, [&] { return index < handedOn_ + kAhead || stop_; });
+        roomAhead_.wait(lock, [&] { return run < handedOnRun_ + kRunsAhead || stop_; });
         --waitingAhead_;
-        if (stop_) break;
+        if (stop_) break;  // the caller waits for nothing any more
       }
-      Search(index, searcher, buffer);
+      SearchRun(run, searcher, buffer);
     }
   }
 
-  void Search(size_t index, NoteSearcher& searcher, std::string& buffer) {
-    SearchedNote note;
-    note.read = ReadNoteFile(folder_ + name(index), &buffer);
-    if (note.read) note.status = searcher.SearchNote(buffer, &note.hits.lines, &cancel_, limits_.totalLines);
-    note.done = true;
+  void SearchRun(size_t run, NoteSearcher& searcher, std::string& buffer) {
+    const size_t from = run * kRun;
+    const size_t to = std::min(from + kRun, notes_.size());
+    if (from >= to) return;
+    // No other thread looks at these notes before they are marked done below, under the lock.
+    for (size_t index = from; index < to; ++index) {
+      SearchedNote& note = notes_[index];
+      if (cancel_.load(std::memory_order_relaxed)) {
+        note.status = NoteSearchStatus::Cancelled;
+        continue;
+      }
+      const std::optional<std::string_view> bytes = ReadNoteFile(folder_ + name(index), &buffer);
+      note.read = bytes.has_value();
+      if (!note.read) continue;
+      if (limits_.countOnly)
+        note.status = searcher.CountLines(*bytes, &note.lineCount, &cancel_);
+      else
+        note.status = searcher.SearchNote(*bytes, &note.hits.lines, &cancel_, limits_.totalLines);
+    }
     const std::lock_guard lock(mutex_);
-    notes_[index] = std::move(note);
-    if (index == handedOn_) noteDone_.notify_one();
+    for (size_t index = from; index < to; ++index) notes_[index].done = true;
+    if (handedOnRun_ == run) noteDone_.notify_one();
   }
 
-  static constexpr size_t kAhead = 64;
   QString folder_;
   QStringList names_;
   std::vector<SearchedNote> notes_;
@@ -548,10 +604,10 @@ class FolderSearch {
   NoteSearcher searcher_;  // the caller's
   NoteSearchLimits limits_;
   std::string buffer_;  // the caller's
-  std::atomic<size_t> next_{0};
+  std::atomic<size_t> nextRun_{0};
   std::mutex mutex_;
   bool stop_ = false;                  // the caller is done
-  size_t handedOn_ = 0;                // the note the caller waits for
+  size_t handedOnRun_ = 0;             // the run of the note the caller waits for
   std::condition_variable noteDone_;   // the caller waits for a note
   std::condition_variable roomAhead_;  // helpers wait for the caller to catch up
   int waitingAhead_ = 0;
@@ -593,11 +649,14 @@ NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQue
     if (!note->read) continue;  // removed meanwhile, or not a file
     ++outcome.notesSearched;
     NoteSearchHits& hits = note->hits;
+    hits.lineCount = limits.countOnly ? note->lineCount : static_cast<int>(hits.lines.size());
     // Each worker kept up to the whole limit for its note; the lines past it are left out here.
-    if (limits.totalLines > 0 && hits.lines.size() > limits.totalLines - outcome.lines)
-      hits.lines.resize(limits.totalLines - outcome.lines);
-    if (!hits.lines.isEmpty()) {
-      outcome.lines += static_cast<int>(hits.lines.size());
+    if (limits.totalLines > 0 && hits.lineCount > limits.totalLines - outcome.lines) {
+      hits.lineCount = limits.totalLines - outcome.lines;
+      if (!limits.countOnly) hits.lines.resize(hits.lineCount);
+    }
+    if (hits.lineCount > 0) {
+      outcome.lines += hits.lineCount;
       ++outcome.notesWithHits;
       hits.fileName = search.name(index);
       onNote(std::move(hits));

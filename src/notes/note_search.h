@@ -43,6 +43,7 @@ struct NoteSearchLine {
 struct NoteSearchHits {
   QString fileName;  // the note's file name in the folder searched
   QList<NoteSearchLine> lines;
+  int lineCount = 0;  // the lines with matches: lines.size(), or all there is when they were only counted
 };
 
 enum class NoteSearchStatus {
@@ -66,6 +67,9 @@ struct NoteSearchLimits {
   std::size_t lineBytes = 1024;
   // The search stops after this many lines with matches (0: no limit).
   int totalLines = 0;
+  // The lines with matches are only counted (NoteSearchHits::lineCount), none is built: what a count
+  // of them needs, without their text.
+  bool countOnly = false;
 };
 
 // One compiled query, searching one note's bytes at a time. Safe to use from one thread at a time.
@@ -85,6 +89,8 @@ class NoteSearcher {
   // TooComplex.
   NoteSearchStatus SearchNote(std::string_view bytes, QList<NoteSearchLine>* lines, const std::atomic<bool>* cancel,
                               int maxLines = 0);
+  // How many lines SearchNote would give, without building them, in `lines`.
+  NoteSearchStatus CountLines(std::string_view bytes, int* lines, const std::atomic<bool>* cancel);
 
  private:
   struct Engine;

@@ -6,6 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
+constexpr off_t kAdviseFromBytes = 256 * 1024;
+
+}  // namespace
+
 FileReader::~FileReader() { Close(); }
 
 bool FileReader::Open(const std::string& path) {
@@ -27,7 +33,8 @@ bool FileReader::Open(const std::string& path) {
   } else if (!S_ISREG(info.st_mode)) {
     refusal_ = S_ISDIR(info.st_mode) ? Refusal::Folder : Refusal::NotRegularFile;
   } else {
-    files.AdviseSequential(fd);
+    // A small file is read whole by the kernel's own read-ahead: the hint would only cost a call.
+    if (info.st_size > kAdviseFromBytes) files.AdviseSequential(fd);
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
     return true;

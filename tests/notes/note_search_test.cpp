@@ -34,6 +34,15 @@ QStringList Search(const NoteSearchQuery& query, const QByteArray& bytes, NoteSe
   return described;
 }
 
+// How many lines CountLines finds, which must be as many as SearchNote lists.
+int Count(const NoteSearchQuery& query, const QByteArray& bytes) {
+  NoteSearcher searcher(query);
+  int lines = -1;
+  std::atomic<bool> cancel{false};
+  EXPECT_EQ(searcher.CountLines(View(bytes), &lines, &cancel), NoteSearchStatus::Done);
+  return lines;
+}
+
 NoteSearchQuery Plain(const QString& text) { return {text, false, false}; }
 NoteSearchQuery Caseless(const QString& text) { return {text, false, true}; }
 NoteSearchQuery Regex(const QString& text, bool ignoreCase = false) { return {text, true, ignoreCase}; }
@@ -108,9 +117,21 @@ TEST(NoteSearcher, FindsLinesAndRangesInBothEncodings) {
        Regex(QStringLiteral("b\\s+c")),
        "ab\r\ncd",
        {QStringLiteral("1:ab[1+1]")}},
+      {"a match starting on the LF of a CR LF is on the line it ends",
+       Regex(QStringLiteral("\\nb")),
+       "a\r\nb\nb",
+       {QStringLiteral("1:a[]"), QStringLiteral("2:b[1+0]")}},
+      {"plain text holding a line break",
+       Plain(QStringLiteral("b\nc")),
+       "ab\ncb\nc",
+       {QStringLiteral("1:ab[1+1]"), QStringLiteral("2:cb[1+1]")}},
       {"a file holding a zero byte is no text", Plain(QStringLiteral("abc")), QByteArray("abc\0def", 7), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Search(c.query, c.bytes), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Search(c.query, c.bytes), c.expected) << c.name;
+    // Counting alone finds the same lines, whichever way it goes through the note.
+    EXPECT_EQ(Count(c.query, c.bytes), c.expected.size()) << c.name;
+  }
 }
 
 // The plain search looks at sixteen places at a time: the text is found at every place and beside
@@ -205,6 +226,47 @@ TEST_F(NotesFolder, SearchesEveryNoteInListOrderWhateverItsEncoding) {
   EXPECT_EQ(outcome.notesSearched, 5);
   EXPECT_EQ(outcome.notesWithHits, 3);
   EXPECT_EQ(outcome.lines, 3);
+}
+
+// Enough notes for helper threads, each taking runs of notes: whatever thread searched a note, it is
+// handed on in list order, with its own lines, whether they are built or only counted.
+TEST_F(NotesFolder, ManyNotesComeInListOrderBuiltOrCounted) {
+  QStringList expected;
+  for (int i = 0; i < 300; ++i) {
+    const QString name = QStringLiteral("n%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+    const int lines = i % 4;  // a note in four without the word
+    Write(name, QByteArray("x\n").repeated(3) + QByteArray("word\n").repeated(lines));
+    if (lines > 0) expected << name + QLatin1Char(':') + QString::number(lines);
+  }
+  for (const bool countOnly : {false, true}) {
+    NoteSearchLimits limits;
+    limits.countOnly = countOnly;
+    QStringList found;
+    std::atomic<bool> cancel{false};
+    const NoteSearchOutcome outcome = SearchNotesFolder(
+        folder(), Plain(QStringLiteral("word")), cancel,
+        [&](NoteSearchHits&& hits) {
+          EXPECT_EQ(hits.lines.size(), countOnly ? 0 : hits.lineCount);
+          found << hits.fileName + QLatin1Char(':') + QString::number(hits.lineCount);
+        },
+        limits);
+    EXPECT_EQ(found, expected) << countOnly;
+    EXPECT_EQ(outcome.status, NoteSearchStatus::Done);
+    EXPECT_EQ(outcome.notesSearched, 300);
+    EXPECT_EQ(outcome.lines, 450);
+  }
+  // The line limit cuts the note it falls in, counted or not.
+  for (const bool countOnly : {false, true}) {
+    NoteSearchLimits limits;
+    limits.countOnly = countOnly;
+    limits.totalLines = 200;
+    NoteSearchOutcome outcome;
+    const QStringList found = Run(Plain(QStringLiteral("word")), &outcome, limits);
+    EXPECT_EQ(outcome.status, NoteSearchStatus::Truncated);
+    EXPECT_EQ(outcome.lines, 200);
+    // The first 100 notes with the word hold 199 lines; the 101st has two and gives one.
+    EXPECT_EQ(found.size(), 101) << countOnly;
+  }
 }
 
 TEST_F(NotesFolder, NoteThatCannotBeReadIsSkipped) {
