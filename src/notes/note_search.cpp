@@ -246,34 +246,64 @@ class ByteFinder {
     size_t at = from;
 #ifdef __SSE2__
     if (n >= 2) {
-      const __m128i one = _mm_set1_epi8(needle_[first_]);
-      const __m128i two = _mm_set1_epi8(needle_[second_]);
-      for (; at + n + 15 <= text.size(); at += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + first_));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + second_));
-        auto both =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, one), _mm_cmpeq_epi8(b, two))));
-        while (both != 0) {
-          const size_t start = at + static_cast<size_t>(__builtin_ctz(both));
-          if (std::memcmp(text.data() + start, needle_.data(), n) == 0) return start;
-          both &= both - 1;
+      for (; at + n + 15 <= text.size(); at += 16)
+        for (unsigned maybe = Candidates(text, at); maybe != 0; maybe &= maybe - 1) {
+          const size_t start = at + static_cast<size_t>(__builtin_ctz(maybe));
+          if (IsAt(text, start)) return start;
         }
+    }
+#endif
+    return FindRest(text, at);
+  }
+
+  // Whether `a` or `b` occurs in `text`: one pass over the bytes for both.
+  static bool EitherIn(std::string_view text, const ByteFinder& a, const ByteFinder& b) {
+    if (a.empty() || b.empty())
+      return (!a.empty() && a.Find(text, 0) != npos) || (!b.empty() && b.Find(text, 0) != npos);
+    size_t at = 0;
+#ifdef __SSE2__
+    const size_t longer = std::max(a.needle_.size(), b.needle_.size());
+    if (std::min(a.needle_.size(), b.needle_.size()) >= 2) {
+      for (; at + longer + 15 <= text.size(); at += 16) {
+        for (unsigned maybe = a.Candidates(text, at); maybe != 0; maybe &= maybe - 1)
+          if (a.IsAt(text, at + static_cast<size_t>(__builtin_ctz(maybe)))) return true;
+        for (unsigned maybe = b.Candidates(text, at); maybe != 0; maybe &= maybe - 1)
+          if (b.IsAt(text, at + static_cast<size_t>(__builtin_ctz(maybe)))) return true;
       }
     }
 #endif
-    const void* hit = memmem(text.data() + at, text.size() - at, needle_.data(), n);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return a.FindRest(text, at) != npos || b.FindRest(text, at) != npos;
   }
 
  private:
+  static constexpr size_t npos = std::string_view::npos;
+
+#ifdef __SSE2__
+  // The places at..at+15 where the needle may start: both chosen bytes in place. Needs
+  // at + needle size + 15 <= text size.
+  unsigned Candidates(std::string_view text, size_t at) const {
+    const __m128i one = _mm_set1_epi8(needle_[first_]);
+    const __m128i two = _mm_set1_epi8(needle_[second_]);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + first_));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + second_));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, one), _mm_cmpeq_epi8(b, two))));
+  }
+#endif
+
+  bool IsAt(std::string_view text, size_t start) const {
+    return std::memcmp(text.data() + start, needle_.data(), needle_.size()) == 0;
+  }
+
+  size_t FindRest(std::string_view text, size_t at) const {
+    if (at > text.size()) return npos;
+    const void* hit = memmem(text.data() + at, text.size() - at, needle_.data(), needle_.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+  }
+
   std::string needle_;
   size_t first_ = 0;
   size_t second_ = 0;
 };
-
-bool Holds(std::string_view bytes, const ByteFinder& finder) {
-  return !finder.empty() && finder.Find(bytes, 0) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -293,7 +323,7 @@ struct NoteSearcher::Engine {
   // holding neither the UTF-8 nor the GBK bytes of the text, so most notes are passed over without
   // being decoded.
   bool MayHold(std::string_view bytes) const {
-    if (!code && !Holds(bytes, needle) && !Holds(bytes, gbkNeedle)) return false;
+    if (!code && !ByteFinder::EitherIn(bytes, needle, gbkNeedle)) return false;
     return std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
   }
 
