@@ -29,7 +29,9 @@ void NoteSearchRunner::Start(const QString& folder, const NoteSearchQuery& query
   std::thread thread([this, folder, query, limits, generation, cancel, done] {
     using Clock = std::chrono::steady_clock;
     QList<NoteSearchHits> batch;
-    Clock::time_point handedOver = Clock::now();
+    // Never handed over yet: the first notes found go at once, for the first rows to show soon
+    // after typing stops; the rest goes in batches.
+    Clock::time_point handedOver{};
     // Queued to the GUI thread; a call queued for a runner that is gone is dropped, and the
     // destructor joins this thread first anyway.
     auto handOver = [&] {

@@ -19,7 +19,8 @@ class NoteSearchRunner : public QObject {
   Q_OBJECT
 
  public:
-  // Notes found are handed over at least this often while a search goes on.
+  // The first notes found are handed over at once, the later ones at least this often while a search
+  // goes on.
   static constexpr int kBatchMs = 30;
 
   explicit NoteSearchRunner(QObject* parent = nullptr);
