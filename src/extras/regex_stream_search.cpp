@@ -1,26 +1,16 @@
 #include "extras/regex_stream_search.h"
 
-#include "extras/regex_byte_mode.h"
 #include "extras/regex_line_bound.h"
+#include "extras/utf8_regex.h"
 
 #include "text/ecma_pattern.h"
 #include "text/utf8_repair.h"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
-
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-template <typename T, void (*Free)(T*)>
-using Owned = std::unique_ptr<T, Deleter<T, Free>>;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -94,7 +84,7 @@ class Window {
 };
 
 struct Compiled {
-  Owned<pcre2_code, pcre2_code_free> code;
+  Utf8Regex regex;
   uint32_t groups = 0;
   size_t behindBytes = 0;  // text before the search position that matching may look at
   bool lineBound = false;  // no attempt goes past a line break
@@ -104,28 +94,23 @@ RegexStreamResult Compile(std::string_view pattern, const RegexStreamOptions& op
   std::string clean;
   AppendRepairedUtf8(pattern, true, &clean);
   const std::string translated = TranslateEcmaPatternUtf8(clean);
-  Owned<pcre2_compile_context, pcre2_compile_context_free> context(pcre2_compile_context_create(nullptr));
-  if (!context) return {RegexStreamStatus::Stopped, {}};
-  pcre2_set_newline(context.get(), EcmaNewline());
-  pcre2_set_compile_extra_options(context.get(), EcmaExtraCompileOptions());
-  uint32_t flags = EcmaCompileOptions(options.caseSensitive, options.multiLine);
-  if (!MatchesAlikeOnBytes(translated)) flags |= PCRE2_UTF;
   compiled->lineBound = NeverMatchesLineBreak(translated);
-  int errorCode = 0;
-  PCRE2_SIZE errorOffset = 0;
-  compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(), flags,
-                                     &errorCode, &errorOffset, context.get()));
-  if (!compiled->code) {
-    PCRE2_UCHAR buffer[256];
-    const int n = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-    return {RegexStreamStatus::BadPattern,
-            n > 0 ? std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(n)) : std::string()};
+  Utf8Regex::Options regexOptions;
+  regexOptions.caseSensitive = options.caseSensitive;
+  regexOptions.multiLine = options.multiLine;
+  regexOptions.jitOptions = PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD;
+  switch (compiled->regex.Compile(translated, regexOptions)) {
+    case Utf8Regex::Outcome::Compiled:
+      break;
+    case Utf8Regex::Outcome::BadPattern:
+      return {RegexStreamStatus::BadPattern, compiled->regex.error()};
+    case Utf8Regex::Outcome::NoMemory:
+      return {RegexStreamStatus::Stopped, {}};
   }
-  // Without JIT the interpreter runs the same pattern.
-  pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
-  pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &compiled->groups);
+  pcre2_code* code = compiled->regex.code();
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &compiled->groups);
   uint32_t lookBehind = 0;
-  pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
+  pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
   // A character is at most four bytes; one more character for \b and a multi-line ^.
   compiled->behindBytes = (static_cast<size_t>(lookBehind) + 2) * 4;
   return {};
@@ -138,16 +123,9 @@ RegexStreamResult SearchRegexStream(std::string_view pattern, const RegexStreamO
   Compiled compiled;
   if (RegexStreamResult result = Compile(pattern, options, &compiled); result.status != RegexStreamStatus::Done)
     return result;
-  Owned<pcre2_match_data, pcre2_match_data_free> matchData(
-      pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
-  Owned<pcre2_match_context, pcre2_match_context_free> matchContext(pcre2_match_context_create(nullptr));
-  Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack(
-      pcre2_jit_stack_create(kEcmaJitStackStart, kEcmaJitStackMax, nullptr));
-  if (!matchData || !matchContext) return {RegexStreamStatus::Stopped, {}};
-  pcre2_set_match_limit(matchContext.get(), kEcmaMatchLimit);
-  pcre2_set_heap_limit(matchContext.get(), kEcmaHeapLimitKib);
-  if (jitStack) pcre2_jit_stack_assign(matchContext.get(), nullptr, jitStack.get());
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+  pcre2_code* code = compiled.regex.code();
+  pcre2_match_data* matchData = compiled.regex.matchData();
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
   const int groups = static_cast<int>(compiled.groups);
   std::vector<std::string_view> views(static_cast<size_t>(groups) + 1);
 
@@ -167,8 +145,8 @@ RegexStreamResult SearchRegexStream(std::string_view pattern, const RegexStreamO
     const bool wholeAttempts =
         window.AtEnd() || (compiled.lineBound && lastBreak != std::string::npos && lastBreak > offset - window.Base());
     if (!wholeAttempts) callOptions |= PCRE2_PARTIAL_HARD;
-    const int rc = pcre2_match(compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                               offset - window.Base(), callOptions, matchData.get(), matchContext.get());
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset - window.Base(),
+                               callOptions, matchData, compiled.regex.matchContext());
     if (!window.AtEnd() && wholeAttempts && (rc == PCRE2_ERROR_NOMATCH || (rc >= 0 && ovector[0] >= lastBreak))) {
       // Nothing starts before the last line break: the rest of the window is searched the careful way.
       offset = window.Base() + lastBreak;

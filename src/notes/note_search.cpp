@@ -1,14 +1,11 @@
 #include "notes/note_search.h"
 
-#include "extras/regex_byte_mode.h"
+#include "extras/utf8_regex.h"
 #include "notes/note_files.h"
 #include "platform/file_reader.h"
 #include "text/codecs.h"
 #include "text/ecma_pattern.h"
 #include "text/utf8_repair.h"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,13 +23,6 @@
 #endif
 
 namespace {
-
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-template <typename T, void (*Free)(T*)>
-using Owned = std::unique_ptr<T, Deleter<T, Free>>;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -309,12 +299,10 @@ class ByteFinder {
 
 struct NoteSearcher::Engine {
   NoteSearchLimits limits;
-  ByteFinder needle{{}};                    // UTF-8 text of a plain, case-sensitive search
-  ByteFinder gbkNeedle{{}};                 // its GBK bytes when they differ, for the quick look at a GBK note
-  Owned<pcre2_code, pcre2_code_free> code;  // every other search
-  Owned<pcre2_match_data, pcre2_match_data_free> matchData;
-  Owned<pcre2_match_context, pcre2_match_context_free> matchContext;
-  Owned<pcre2_jit_stack, pcre2_jit_stack_free> jitStack;
+  ByteFinder needle{{}};           // UTF-8 text of a plain, case-sensitive search
+  ByteFinder gbkNeedle{{}};        // its GBK bytes when they differ, for the quick look at a GBK note
+  Utf8Regex regex;                 // every other search
+  pcre2_code* code = nullptr;      // the regex's, once compiled
   bool needleBreaksLines = false;  // the plain text holds a CR or LF
   QString error;
   std::string decoded;  // the UTF-8 text of the note being searched, when not its own bytes
@@ -329,42 +317,24 @@ struct NoteSearcher::Engine {
 
   bool Compile(const NoteSearchQuery& query) {
     const std::string text = Utf8Of(query.text);
-    Owned<pcre2_compile_context, pcre2_compile_context_free> context(pcre2_compile_context_create(nullptr));
-    if (!context) return false;
-    pcre2_set_newline(context.get(), EcmaNewline());
-    std::string pattern;
-    uint32_t flags = 0;
-    if (query.regex) {
-      // The regex object's grammar and options, as the regex tester and command run it.
-      pattern = TranslateEcmaPatternUtf8(text);
-      pcre2_set_compile_extra_options(context.get(), EcmaExtraCompileOptions());
-      flags = EcmaCompileOptions(!query.ignoreCase, /*multiLine=*/true);
-      if (!MatchesAlikeOnBytes(pattern)) flags |= PCRE2_UTF;
-    } else {
-      pattern = text;
-      flags = PCRE2_LITERAL | PCRE2_UTF | (query.ignoreCase ? PCRE2_CASELESS : 0);
+    Utf8Regex::Options options;
+    options.caseSensitive = !query.ignoreCase;
+    // The regex object's grammar and options, as the regex tester and command run it; "^" and "$"
+    // at line ends. Plain text ignoring case is found by the engine too, as plain text.
+    options.multiLine = true;
+    options.literal = !query.regex;
+    switch (regex.Compile(query.regex ? TranslateEcmaPatternUtf8(text) : text, options)) {
+      case Utf8Regex::Outcome::Compiled:
+        code = regex.code();
+        return true;
+      case Utf8Regex::Outcome::BadPattern:
+        error =
+            QCoreApplication::translate("NoteSearch", "正则表达式有误：%1").arg(QString::fromStdString(regex.error()));
+        return false;
+      case Utf8Regex::Outcome::NoMemory:
+        break;
     }
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &errorCode,
-                             &errorOffset, context.get()));
-    if (!code) {
-      PCRE2_UCHAR buffer[256];
-      const int n = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-      error = QCoreApplication::translate("NoteSearch", "正则表达式有误：%1")
-                  .arg(n > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(buffer), n) : QString());
-      return false;
-    }
-    // Without JIT the interpreter runs the same pattern.
-    pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
-    matchData.reset(pcre2_match_data_create(1, nullptr));
-    matchContext.reset(pcre2_match_context_create(nullptr));
-    jitStack.reset(pcre2_jit_stack_create(kEcmaJitStackStart, kEcmaJitStackMax, nullptr));
-    if (!matchData || !matchContext) return false;
-    pcre2_set_match_limit(matchContext.get(), kEcmaMatchLimit);
-    pcre2_set_heap_limit(matchContext.get(), kEcmaHeapLimitKib);
-    if (jitStack) pcre2_jit_stack_assign(matchContext.get(), nullptr, jitStack.get());
-    return true;
+    return false;
   }
 
   // The note's text as well-formed UTF-8, read by the note store's rule.
@@ -396,11 +366,11 @@ struct NoteSearcher::Engine {
         at = start + length;
       }
     }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(regex.matchData());
     uint32_t noJit = 0;
     for (size_t at = 0; at <= text.size();) {
-      const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), at,
-                                 PCRE2_NO_UTF_CHECK | noJit, matchData.get(), matchContext.get());
+      const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), at,
+                                 PCRE2_NO_UTF_CHECK | noJit, regex.matchData(), regex.matchContext());
       if (rc == PCRE2_ERROR_NOMATCH) return NoteSearchStatus::Done;
       if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !noJit) {
         // Deep recursion of the compiled code: the interpreter keeps its backtracking on the heap.
@@ -435,7 +405,7 @@ NoteSearcher::NoteSearcher(const NoteSearchQuery& query, NoteSearchLimits limits
     }
     return;
   }
-  if (!engine_->Compile(query)) engine_->code.reset();
+  engine_->Compile(query);
 }
 
 NoteSearcher::~NoteSearcher() = default;
