@@ -1,5 +1,8 @@
 #include "notes/document_filler.h"
 
+#include "notes/note_piece_queue.h"
+
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,51 +19,62 @@ DocumentFiller::DocumentFiller(QPlainTextEdit* editor, QObject* parent)
   });
 }
 
-void DocumentFiller::Fill(QStringList pieces) {
+void DocumentFiller::Fill(std::shared_ptr<NotePieceQueue> pieces) {
   Cancel();
   pieces_ = std::move(pieces);
-  next_ = 0;
   filling_ = true;
-  QTextDocument* document = editor_->document();
   // Appending is not an edit the user could undo; the undo stack starts empty once the text is in.
-  document->setUndoRedoEnabled(false);
-  editor_->setPlainText(pieces_.isEmpty() ? QString() : std::exchange(pieces_[0], QString()));
-  next_ = 1;
+  editor_->document()->setUndoRedoEnabled(false);
+  editor_->setPlainText(QString());
+  editor_->document()->setModified(false);
   FillSome();
+}
+
+void DocumentFiller::PiecesWaiting() {
+  if (filling_ && !turnTimer_->isActive()) turnTimer_->start();
 }
 
 void DocumentFiller::Cancel() {
   if (!filling_) return;
   turnTimer_->stop();
   filling_ = false;
-  pieces_.clear();
+  pieces_.reset();
   editor_->document()->setUndoRedoEnabled(true);
   editor_->document()->setModified(false);
 }
 
-int DocumentFiller::percentDone() const {
-  if (pieces_.isEmpty()) return 100;
-  return static_cast<int>(next_ * 100 / pieces_.size());
-}
+int DocumentFiller::percentDone() const { return pieces_ ? pieces_->percentTaken() : 100; }
 
 void DocumentFiller::FillSome() {
-  QTextDocument* document = editor_->document();
   QElapsedTimer turn;
   turn.start();
-  QTextCursor end(document);
+  QTextCursor end(editor_->document());
   end.movePosition(QTextCursor::End);
-  while (next_ < pieces_.size()) {
-    end.insertText(pieces_[next_]);
-    pieces_[next_++] = QString();  // each piece is let go once the editor holds it
-    if (turn.elapsed() >= turnMs_) break;
+  bool appended = false;
+  while (std::optional<NotePieceQueue::Piece> piece = pieces_->Take()) {
+    const bool wasEmpty = end.position() == 0;
+    end.insertText(piece->text);
+    // The caret stood where the first piece went in and moved along with it.
+    if (wasEmpty) editor_->moveCursor(QTextCursor::Start);
+    appended = true;
+    if (turn.elapsed() >= turnMs_) {
+      // More may be waiting: the next turn looks; one that finds none waits for PiecesWaiting().
+      turnTimer_->start();
+      emit turnDone();
+      return;
+    }
   }
-  if (next_ < pieces_.size()) {
-    turnTimer_->start();
-    emit turnDone();
+  if (pieces_->drained()) {
+    Finish();
     return;
   }
+  if (appended) emit turnDone();
+}
+
+void DocumentFiller::Finish() {
   filling_ = false;
-  pieces_.clear();
+  pieces_.reset();
+  QTextDocument* document = editor_->document();
   document->setUndoRedoEnabled(true);
   document->setModified(false);
   emit turnDone();

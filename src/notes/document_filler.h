@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QStringList>
+#include <memory>
 
+class NotePieceQueue;
 class QPlainTextEdit;
 class QTimer;
 
 // Puts a large text into an editor a few pieces at a time between events, so the window keeps
-// answering while a huge note goes in. Each turn appends pieces for a short while and then lets the
-// events through; the first turn shows the top of the text. The filled editor is as after
-// setPlainText: the caret at the start, nothing to undo, unmodified. Whoever replaces the editor's
-// text meanwhile calls Cancel() first.
+// answering while a huge note goes in. The pieces come from a queue another thread fills; each turn
+// appends the pieces waiting there for a short while and then lets the events through, and a turn
+// that finds none waits for PiecesWaiting(). The filled editor is as after setPlainText: the caret at
+// the start, nothing to undo, unmodified. Whoever replaces the editor's text meanwhile calls Cancel()
+// first.
 class DocumentFiller : public QObject {
   Q_OBJECT
 
@@ -21,26 +22,29 @@ class DocumentFiller : public QObject {
 
   explicit DocumentFiller(QPlainTextEdit* editor, QObject* parent = nullptr);
 
-  void Fill(QStringList pieces);
+  // Empties the editor and fills it from `pieces` until the queue is drained.
+  void Fill(std::shared_ptr<NotePieceQueue> pieces);
+  // Pieces arrived in a queue that was empty, or the queue was closed.
+  void PiecesWaiting();
   // Stops filling; the editor keeps what it holds so far.
   void Cancel();
   bool filling() const { return filling_; }
-  // Share of the text in the editor, in percent.
+  // Share of the note in the editor, in percent.
   int percentDone() const;
   // 0 makes every turn append exactly one piece (tests that act between two turns).
   void setTurnMs(int ms) { turnMs_ = ms; }
 
  signals:
-  // After each turn, once the editor has the pieces of that turn.
+  // After each turn that appended pieces, once the editor has them.
   void turnDone();
   void filled();
 
  private:
   void FillSome();
+  void Finish();
 
   QPlainTextEdit* editor_;
-  QStringList pieces_;
-  qsizetype next_ = 0;
+  std::shared_ptr<NotePieceQueue> pieces_;
   bool filling_ = false;
   QTimer* turnTimer_;
   int turnMs_ = kTurnMs;

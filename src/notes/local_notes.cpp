@@ -49,8 +49,10 @@ void LocalNotes::OpenCurrentNote() {
     if (!read_) read_ = std::make_unique<BackgroundNoteRead>();
     // Until the text is in, the note may not be overwritten and nothing of it is saved.
     mayOverwrite_ = false;
-    read_->Start(currentPath_, [this](ReadNoteInPieces read) { ShowReadNote(std::move(read)); });
-    view_.ShowNoteLoading();
+    BackgroundNoteRead::Handlers handlers;
+    handlers.piecesWaiting = [this] { view_.NotePiecesWaiting(); };
+    handlers.done = [this](const NoteReadEnd& end) { FinishReadNote(end); };
+    view_.ShowNoteTextInPieces(read_->Start(currentPath_, std::move(handlers)));
     view_.ShowNoteName(NoteTitleOfPath(currentPath_));
     return;
   }
@@ -68,11 +70,15 @@ void LocalNotes::CancelReading() {
   if (read_) read_->Cancel();
 }
 
-void LocalNotes::ShowReadNote(ReadNoteInPieces read) {
-  // A file removed after its size was taken opens as an empty text, as OpenCurrentNote does it.
-  openedStamp_ = read.stamp;
-  TakeFormat(read.format, read.roundTrips);
-  view_.ShowNoteTextInPieces(std::move(read.pieces));
+void LocalNotes::FinishReadNote(const NoteReadEnd& end) {
+  openedStamp_ = end.stamp;
+  // A file removed after its size was taken, or one that failed to read, opens as an empty text, as
+  // OpenCurrentNote does it.
+  if (!end.stamp) {
+    ShowNote(NoteFileText{});
+    return;
+  }
+  TakeFormat(end.format, end.roundTrips);
   AskAboutEditing();
 }
 

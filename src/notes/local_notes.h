@@ -13,6 +13,7 @@
 #include "notes/note_files.h"
 
 struct HistoryOutcome;
+class NotePieceQueue;
 
 // What the user chose when the note on disk was changed by another program since it was opened.
 enum class ChangedNoteChoice {
@@ -63,18 +64,19 @@ class NoteView {
   // Waits for a save running in the background, so the next step sees the file as it left it.
   virtual void SettleBackgroundSave() {}
   // A view that can take a note's text in pieces over a while says so; large notes are then read on a
-  // worker thread. Meanwhile the editor is emptied and takes no typing (ShowNoteLoading), then the
-  // text comes in pieces; the editor counts as unedited until the last piece is in.
+  // worker thread. The editor is emptied and takes no typing while the text comes in from the queue
+  // (ShowNoteTextInPieces), told when pieces arrive in it (NotePiecesWaiting); the editor counts as
+  // unedited until the last piece is in.
   virtual bool TakesTextInPieces() const { return false; }
-  virtual void ShowNoteLoading() {}
-  virtual void ShowNoteTextInPieces(QStringList pieces) { ShowNoteText(pieces.join(QString())); }
+  virtual void ShowNoteTextInPieces(std::shared_ptr<NotePieceQueue> pieces) { Q_UNUSED(pieces); }
+  virtual void NotePiecesWaiting() {}
   // The note was saved but its earlier content could not be kept in the history (said once until a
   // version is kept again).
   virtual void ShowHistoryProblem(const QString& reason) { Q_UNUSED(reason); }
 };
 
 class BackgroundNoteRead;
-struct ReadNoteInPieces;
+struct NoteReadEnd;
 
 // The local note store: the current note path, opening a note into the view and saving the view's
 // text back. A note is saved only when the editor was edited since it was opened, so clicking through
@@ -148,7 +150,8 @@ class LocalNotes {
 
  private:
   void ShowNote(const NoteFileText& note);
-  void ShowReadNote(ReadNoteInPieces read);
+  // The end of a note read in the background: what a note opened at once learns at the start.
+  void FinishReadNote(const NoteReadEnd& end);
   // The format of the note being shown and whether it may be overwritten; asks when it would not survive.
   void TakeFormat(const NoteFormat& format, bool roundTrips);
   void AskAboutEditing();

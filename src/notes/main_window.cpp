@@ -98,8 +98,10 @@ class MainWindowNoteView : public NoteView {
   }
 
   bool TakesTextInPieces() const override { return true; }
-  void ShowNoteLoading() override { window_.BeginNoteLoading(); }
-  void ShowNoteTextInPieces(QStringList pieces) override { window_.noteFiller()->Fill(std::move(pieces)); }
+  void ShowNoteTextInPieces(std::shared_ptr<NotePieceQueue> pieces) override {
+    window_.BeginNoteLoading(std::move(pieces));
+  }
+  void NotePiecesWaiting() override { window_.noteFiller()->PiecesWaiting(); }
 
   // A note half in the editor was not edited: its text is not all there to be saved.
   bool EditorEdited() const override { return !window_.NoteLoading() && window_.editor()->document()->isModified(); }
@@ -213,6 +215,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                              [this] { return noteMode() == NoteMode::Local && !NoteLoading(); });
   connect(filler_, &DocumentFiller::turnDone, this, &MainWindow::ShowLoadingState);
   connect(filler_, &DocumentFiller::filled, this, [this] {
+    // The last turn may have appended nothing, and a refusal told meanwhile gives way to the figures.
+    UpdateStatusFromEditor();
     const std::optional<CaretPlace> place = std::exchange(caretOnceLoaded_, std::nullopt);
     if (place && place->path == notes_->currentPath()) PlaceCaretAt(place->line, place->column);
   });
@@ -462,16 +466,15 @@ NoteMode MainWindow::noteMode() const { return mode_; }
 
 void MainWindow::SetNoteReadOnly(bool readOnly) {
   noteReadOnly_ = readOnly;
-  editor_->setReadOnly(readOnly || NoteLoading());
+  // Told once a large note is read, which may be after its last piece went in.
+  ShowLoadingState();
   readOnlyNotice_->setVisible(readOnly);
 }
 
 bool MainWindow::NoteLoading() const { return notes_->reading() || filler_->filling(); }
 
-void MainWindow::BeginNoteLoading() {
-  filler_->Cancel();
-  editor_->setPlainText(QString());
-  editor_->document()->setModified(false);
+void MainWindow::BeginNoteLoading(std::shared_ptr<NotePieceQueue> pieces) {
+  filler_->Fill(std::move(pieces));
   ShowLoadingState();
 }
 

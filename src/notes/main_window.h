@@ -20,6 +20,7 @@ class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class DocumentFiller;
+class NotePieceQueue;
 class EditorStatusTracker;
 class FindBar;
 class GlobalHotkey;
@@ -116,8 +117,8 @@ class MainWindow : public QMainWindow {
   // bar says so, and nothing of the note is saved until its last piece is in.
   bool NoteLoading() const;
   DocumentFiller* noteFiller() const { return filler_; }
-  // Starts a note's loading: the editor is emptied and waits for the text (ShowNoteTextInPieces).
-  void BeginNoteLoading();
+  // Starts a note's loading: the editor is emptied and takes the text from `pieces` as it comes.
+  void BeginNoteLoading(std::shared_ptr<NotePieceQueue> pieces);
   // The note being loaded is not wanted any more; the editor keeps what came in, unedited.
   void StopNoteLoading();
 

@@ -72,58 +72,6 @@ size_t AsciiPrefix(std::string_view bytes) {
   return i;
 }
 
-// Valid GBK: every byte is part of a character, so the bytes come back from a decode and an encode.
-// ASCII text is GBK as it stands.
-bool IsValidGbk(std::string_view bytes) {
-  return AsciiPrefix(bytes) == bytes.size() || QStringToGbk(GbkToQString(bytes)) == bytes;
-}
-
-// UTF-8 without dropping a byte order mark: the caller has taken off the one that marks the file, and a
-// second one is part of the text.
-QString Utf8ToQString(QByteArrayView bytes) {
-  QStringDecoder decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  return decoder.decode(bytes);
-}
-
-// The kind of line break that occurs most; CR LF, the kind new notes get, on a tie or when there is none.
-LineBreak MostFrequentLineBreak(std::string_view bytes) {
-  size_t crlf = 0;
-  size_t lf = 0;
-  size_t cr = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') {
-      ++lf;
-    } else if (bytes[i] == '\r') {
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-        ++crlf;
-        ++i;
-      } else {
-        ++cr;
-      }
-    }
-  }
-  if (lf > crlf && lf >= cr) return LineBreak::Lf;
-  if (cr > crlf && cr > lf) return LineBreak::Cr;
-  return LineBreak::CrLf;
-}
-
-// The editor turns these into line breaks (or drops them), so a text holding one cannot be saved as read.
-bool EditorKeepsEveryCharacter(const QString& text) {
-  for (QChar c : text) {
-    switch (c.unicode()) {
-      case 0x2028:  // line separator
-      case 0x2029:  // paragraph separator
-      case 0xFDD0:  // the text document's frame marks
-      case 0xFDD1:
-        return false;
-      default:
-        break;
-    }
-  }
-  return true;
-}
-
 // A note's text with the line breaks the file has, and how it was read.
 struct DecodedNote {
   QString raw;
@@ -133,7 +81,9 @@ struct DecodedNote {
 DecodedNote Decode(const QByteArray& bytes) {
   const std::string_view view = View(bytes);
   DecodedNote decoded;
-  decoded.format.lineBreak = MostFrequentLineBreak(view);
+  LineBreakCounts breaks;
+  breaks.Add(view);
+  decoded.format.lineBreak = breaks.MostFrequent();
   if (!LooksLikeUtf8(view)) {
     decoded.raw = GbkToQString(view);
     return decoded;
@@ -281,6 +231,54 @@ bool IsValidUtf8(std::string_view bytes, bool* wide) {
   if (!ValidFrom(data, bytes.size(), from, sawWide)) return false;
   if (wide) *wide = sawWide;
   return true;
+}
+
+// ASCII text is GBK as it stands.
+bool IsValidGbk(std::string_view bytes) {
+  return AsciiPrefix(bytes) == bytes.size() || QStringToGbk(GbkToQString(bytes)) == bytes;
+}
+
+void LineBreakCounts::Add(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ++lf;
+    } else if (bytes[i] == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        ++crlf;
+        ++i;
+      } else {
+        ++cr;
+      }
+    }
+  }
+}
+
+LineBreak LineBreakCounts::MostFrequent() const {
+  if (lf > crlf && lf >= cr) return LineBreak::Lf;
+  if (cr > crlf && cr > lf) return LineBreak::Cr;
+  return LineBreak::CrLf;
+}
+
+bool EditorKeepsEveryCharacter(QStringView text) {
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case 0x2028:  // line separator
+      case 0x2029:  // paragraph separator
+      case 0xFDD0:  // the text document's frame marks
+      case 0xFDD1:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// Stateless and keeping a byte order mark: the caller has taken off the one that marks the file.
+QString Utf8ToQString(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {

@@ -47,6 +47,27 @@ bool LooksLikeUtf8(std::string_view bytes);
 // `wide` tells whether a three- or four-byte sequence occurs.
 bool IsValidUtf8(std::string_view bytes, bool* wide = nullptr);
 
+// Valid GBK: every byte is part of a character, so the bytes come back from a decode and an encode.
+bool IsValidGbk(std::string_view bytes);
+
+// Line breaks counted in a note's bytes, a piece at a time or all at once; a piece must not end with
+// the CR of a CR LF.
+struct LineBreakCounts {
+  size_t crlf = 0;
+  size_t lf = 0;
+  size_t cr = 0;
+  void Add(std::string_view bytes);
+  // The kind that occurs most; CR LF, the kind new notes get, on a tie or when there is none.
+  LineBreak MostFrequent() const;
+};
+
+// False when the text holds a character the editor turns into a line break or drops, so the text
+// cannot be saved as read.
+bool EditorKeepsEveryCharacter(QStringView text);
+
+// UTF-8 bytes (the file's byte order mark already taken off) to text; a further mark is part of the text.
+QString Utf8ToQString(QByteArrayView bytes);
+
 // Reads a note file: the encoding by LooksLikeUtf8 (a byte order mark dropped), the line-break kind
 // that occurs most (CR LF on a tie or when there is none), and whether the text writes back unchanged.
 NoteFileText ReadNoteBytes(const QByteArray& bytes);

@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <QCoreApplication>
 
-namespace {
-
 FileStamp StampOf(const struct stat& info) {
   FileStamp stamp;
   stamp.size = static_cast<std::int64_t>(info.st_size);
@@ -21,6 +19,8 @@ FileStamp StampOf(const struct stat& info) {
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
   return stamp;
 }
+
+namespace {
 
 // A link is replaced by the file it points to, never by a plain file (a dangling link keeps its name).
 QByteArray TargetOfWrite(const QString& path) {

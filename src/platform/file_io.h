@@ -16,6 +16,10 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+struct stat;
+// The stamp of a file as fstat or stat describes it.
+FileStamp StampOf(const struct stat& info);
+
 // Every write is atomic: a temporary file in the same folder is written, flushed and fsynced, then
 // renamed over the target, so a crash never leaves half a file behind; on failure the target keeps its
 // old bytes and no temporary stays. A file that is replaced keeps its permissions; `ownerOnly` makes

@@ -37,6 +37,7 @@ bool FileReader::Open(const std::string& path) {
     if (info.st_size > kAdviseFromBytes) files.AdviseSequential(fd);
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
+    stamp_ = StampOf(info);
     return true;
   }
   files.Close(fd);

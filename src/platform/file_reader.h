@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_io.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +25,8 @@ class FileReader {
   // errno of the failed open or read; 0 while none failed.
   int error() const { return error_; }
   std::uint64_t size() const { return size_; }
+  // The file's stamp when it was opened.
+  FileStamp stamp() const { return stamp_; }
 
   // Reads up to `size` bytes into `into`: how many were read, 0 at the end or after a failed read
   // (error() tells them apart).
@@ -34,4 +38,5 @@ class FileReader {
   Refusal refusal_ = Refusal::None;
   int error_ = 0;
   std::uint64_t size_ = 0;
+  FileStamp stamp_;
 };

@@ -11,6 +11,7 @@
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
 #include "notes/translation_window.h"
+#include "support/failing_file_system.h"
 #include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
@@ -305,6 +306,28 @@ class MainWindowTest : public QObject {
     QVERIFY(ReadFileForTest(Note("big.txt")) == big.bytes);
     QCOMPARE(ReadFileForTest(Note("small.txt")), QByteArray("small"));
     if (leaveAtTurn > 0) QCOMPARE(turns, leaveAtTurn);  // no turn after the switch
+  }
+
+  // A large note whose reading fails half way shows nothing of it, as one that cannot be read at all,
+  // and stays on disk as it is, whatever is typed and saved afterwards.
+  void aLargeNoteThatFailsHalfWayIsLeftAlone() {
+    const LargeNote big = Repeated({}, "\xD6\xD0 line\r\n", QStringLiteral("中 line\n"));
+    WriteFileForTest(Note("big.txt"), big.bytes);
+    WriteFileForTest(Note("small.txt"), "small");
+    auto window = Start();
+    FailingFileSystem files;
+    // The encoding is known from the first read; the text's fourth read fails, and every one after.
+    files.Fail({FileCall::Read, EIO, "big.txt", -1, 4});
+    Choose(*window, "big.txt");
+    QTRY_VERIFY(!window->NoteLoading());
+    QVERIFY(files.failures(FileCall::Read) > 0);
+    QCOMPARE(window->editor()->toPlainText(), QString());
+    QVERIFY(!LoadingNoticeShown(*window));
+    files.Heal();
+    TypeAtEnd(*window, "typed");
+    Choose(*window, "small.txt");
+    QVERIFY(window->RunClosingSteps());
+    QVERIFY(ReadFileForTest(Note("big.txt")) == big.bytes);
   }
 
   // 要说只时 in GBK is valid UTF-8 as well; read as UTF-8 it showed other characters, and the next
