@@ -23,6 +23,17 @@ bool IsUsableNoteName(const QString& name) {
          name != QLatin1String("..") && name != QLatin1String(".");
 }
 
+// The notes' file names. The file system has no fixed order here; by name, as people expect.
+QStringList LocalNoteFileNames() {
+  QStringList names;
+  FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  return names;
+}
+
 }  // namespace
 
 LocalNotes::LocalNotes(NoteView& view) : view_(view) {}
@@ -31,15 +42,17 @@ LocalNotes::~LocalNotes() = default;
 QString LocalNotes::SavePath() const { return currentPath_.isEmpty() ? TempNotePath() : currentPath_; }
 
 void LocalNotes::ListLocalNotes() {
-  QStringList names;
-  FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
-  // The file system has no fixed order here; by name, as people expect.
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-  });
-  view_.ShowNoteRows(LocalNotesFolder(), names);
+  listedNames_ = LocalNoteFileNames();
+  view_.ShowNoteRows(LocalNotesFolder(), listedNames_);
   OpenCurrentNote();
+}
+
+bool LocalNotes::RelistLocalNotes() {
+  QStringList names = LocalNoteFileNames();
+  if (names == listedNames_) return false;
+  listedNames_ = std::move(names);
+  view_.ShowNoteRows(LocalNotesFolder(), listedNames_);
+  return true;
 }
 
 void LocalNotes::OpenCurrentNote() {
@@ -206,6 +219,7 @@ void LocalNotes::NewNote() {
     }
     if (created.ok()) {
       view_.AppendNoteRow(folder, fileName);
+      listedNames_.append(fileName);
       currentPath_ = path;
       openedStamp_ = created.stamp;
       ShowNote(NoteFileText{});

@@ -98,6 +98,10 @@ class LocalNotes {
 
   // Lists the "*.txt" files of the local-notes folder by name into the view and opens the current note.
   void ListLocalNotes();
+  // Lists the notes again when the folder's notes are no longer the rows shown (made, removed or
+  // renamed behind the program); nothing is opened, saved or read, so the open note and its edits stay
+  // as they are. True when the rows were replaced.
+  bool RelistLocalNotes();
   // Reads the current note into the editor (a missing file opens as an empty text). A large note is
   // still being read when this returns (reading()); nothing is saved until it is in the editor.
   void OpenCurrentNote();
@@ -165,6 +169,7 @@ class LocalNotes {
   QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;
+  QStringList listedNames_;  // the rows the view shows, as last listed or appended
   QString recoveryCopy_;
   bool historyFailing_ = false;
   std::unique_ptr<BackgroundNoteRead> read_;  // made on the first large note

@@ -15,6 +15,7 @@
 #include "notes/document_filler.h"
 #include "notes/editor_status.h"
 #include "notes/find_bar.h"
+#include "notes/folder_change_watch.h"
 #include "notes/local_notes.h"
 #include "notes/menu_names.h"
 #include "notes/menu_table.h"
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTextDocument>
 #include <QStatusBar>
@@ -227,6 +229,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(autosave_.get(), &NoteAutosave::changedBehind, this, [this] {
     statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "笔记已被其他程序修改，未自动保存"));
   });
+  // Notes made or removed behind the window (`kavelin notes new`, a file manager, a restore) show up
+  // in the list without a refresh.
+  notesFolderWatch_ = new FolderChangeWatch(this);
+  notesFolderWatch_->setObjectName(QStringLiteral("notesFolderWatch"));
+  connect(notesFolderWatch_, &FolderChangeWatch::changed, this, &MainWindow::RelistLocalNotes);
   hotkey_ = std::make_unique<GlobalHotkey>();
   connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
     if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
@@ -547,7 +554,21 @@ void MainWindow::EnterLocalMode() {
   notes_->ListLocalNotes();
   HighlightCurrentNoteRow();
   filling_ = false;
+  notesFolderWatch_->Watch(LocalNotesFolder());
   emit noteModeChanged(NoteMode::Local);
+}
+
+void MainWindow::RelistLocalNotes() {
+  if (noteMode() != NoteMode::Local) return;
+  // The user's place stays: the list scrolled as it was, the open note's row marked, the editor and
+  // its edits untouched.
+  const int scrolled = noteList_->verticalScrollBar()->value();
+  filling_ = true;
+  if (notes_->RelistLocalNotes()) {
+    if (QTreeWidgetItem* row = LocalNoteRow(notes_->currentPath())) noteList_->setCurrentItem(row);
+    noteList_->verticalScrollBar()->setValue(scrolled);
+  }
+  filling_ = false;
 }
 
 // Marks the row of the open note, as if the user had chosen it (nothing is saved or opened).
@@ -614,7 +635,8 @@ void MainWindow::EnterCloudMode() {
     editor_->document()->setModified(false);
   }
   SetModeTicks(NoteMode::Cloud);
-  SetNoteReadOnly(false);  // cloud notes are text the service sends; the local note's guard does not apply
+  notesFolderWatch_->Stop();  // the list holds cloud notes now
+  SetNoteReadOnly(false);     // cloud notes are text the service sends; the local note's guard does not apply
   StoreSetting(settings::kNoteMode, QStringLiteral("1"));
   filling_ = true;
   noteList_->clear();  // the local rows are no cloud notes

@@ -23,6 +23,7 @@ class DocumentFiller;
 class NotePieceQueue;
 class EditorStatusTracker;
 class FindBar;
+class FolderChangeWatch;
 class GlobalHotkey;
 class LocalNotes;
 class MainWindowNoteView;
@@ -204,6 +205,8 @@ class MainWindow : public QMainWindow {
   // "上一篇" / "下一篇": chooses the row `step` away from the chosen one, as a click would.
   void ChooseNeighbourNote(int step);
   void EnterLocalMode();
+  // The local notes folder changed behind the window: its rows follow, nothing else moves.
+  void RelistLocalNotes();
   void EnterCloudMode();
   void SetModeTicks(NoteMode mode);
   void HighlightCurrentNoteRow();
@@ -249,6 +252,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<LocalNotes> notes_;
   std::unique_ptr<NoteAutosave> autosave_;
   std::unique_ptr<GlobalHotkey> hotkey_;
+  FolderChangeWatch* notesFolderWatch_ = nullptr;             // watches the local notes folder in local mode
   QKeyCombination hideHotkey_{Qt::ShiftModifier, Qt::Key_Q};  // until start-up reads the setting
   NoteMode mode_ = NoteMode::Local;
   bool closingDone_ = false;

@@ -391,6 +391,31 @@ TEST_F(LocalNotesTest, NewNoteNeverEmptiesANoteMadeMeanwhile) {
   EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"日记.txt"});
 }
 
+// Notes made or removed behind the program join or leave the rows; the open note is not read,
+// saved or touched, however edited it is.
+TEST_F(LocalNotesTest, RelistingFollowsTheFolderAndLeavesTheOpenNoteAlone) {
+  WriteFileForTest(Note(QStringLiteral("b.txt")), "b");
+  notes_.setCurrentPath(Note(QStringLiteral("b.txt")));
+  notes_.ListLocalNotes();
+  view_.Type(QStringLiteral("typed, not saved"));
+  EXPECT_FALSE(notes_.RelistLocalNotes());  // nothing changed: the rows stay as they are
+
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  WriteFileForTest(Note(QStringLiteral("b.txt")), "changed behind");
+  EXPECT_TRUE(notes_.RelistLocalNotes());
+  EXPECT_EQ(view_.rows, (QStringList{Note(QStringLiteral("a.txt")), Note(QStringLiteral("b.txt"))}));
+  EXPECT_EQ(view_.text, QStringLiteral("typed, not saved"));
+  EXPECT_TRUE(view_.edited);
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("b.txt"))), QByteArray("changed behind"));
+
+  // The open note itself removed: its row goes, its text stays in the editor to be saved again.
+  QFile::remove(Note(QStringLiteral("b.txt")));
+  EXPECT_TRUE(notes_.RelistLocalNotes());
+  EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("a.txt"))});
+  EXPECT_EQ(view_.text, QStringLiteral("typed, not saved"));
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("b.txt")));
+}
+
 TEST_F(LocalNotesTest, NewNoteRefusesNamesThatLeaveTheFolder) {
   notes_.ListLocalNotes();
   for (const char* name : {"../escape", "a/b", ""}) {

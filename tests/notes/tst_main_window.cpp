@@ -6,6 +6,7 @@
 #include "shell/message_boxes.h"
 #include "shell/restart.h"
 #include "notes/document_filler.h"
+#include "notes/folder_change_watch.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/note_autosave.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QTextBlock>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QScreen>
@@ -674,6 +676,43 @@ class MainWindowTest : public QObject {
     QVERIFY(window->editor()->document()->isModified());
     QTreeWidgetItem* marked = list->selectedItems().value(0);
     QCOMPARE(marked ? marked->text(1) : QString(), QStringLiteral("a.txt"));
+  }
+
+  // A note made or removed behind the window (the notes command, a file manager, a restore) joins or
+  // leaves the list by itself; the open note keeps its row, its caret and its unsaved edit, and the
+  // list stays scrolled where the user left it. Not in cloud mode, whose list holds cloud notes.
+  void notesMadeBehindTheWindowJoinTheList() {
+    for (int n = 0; n < 60; ++n) WriteFileForTest(Note(QString("n%1.txt").arg(n, 2, 10, QChar('0'))), "n");
+    auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Choose(*window, "n30.txt");
+    TypeAtEnd(*window, " edited");
+    const int caret = window->editor()->textCursor().position();
+    QScrollBar* scroll = window->noteList()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 5);
+    scroll->setValue(5);
+
+    WriteFileForTest(Note("made behind.txt"), "x");
+    QVERIFY(QFile::remove(Note("n10.txt")));
+    QTRY_VERIFY(RowNamed(*window, "made behind.txt"));
+    QTRY_VERIFY(!RowNamed(*window, "n10.txt"));
+    QCOMPARE(window->noteList()->topLevelItemCount(), 60);
+    QCOMPARE(window->currentNotePath(), Note("n30.txt"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("n edited"));
+    QVERIFY(window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->textCursor().position(), caret);
+    QTreeWidgetItem* marked = window->noteList()->selectedItems().value(0);
+    QCOMPARE(marked ? marked->text(1) : QString(), QStringLiteral("n30.txt"));
+    QCOMPARE(scroll->value(), 5);
+
+    window->Item(items::kCloudMode)->trigger();
+    QCOMPARE(window->noteList()->topLevelItemCount(), 0);
+    WriteFileForTest(Note("while cloud.txt"), "x");
+    QTest::qWait(3 * FolderChangeWatch::kQuietMs);
+    QCOMPARE(window->noteList()->topLevelItemCount(), 0);
+    window->Item(items::kLocalMode)->trigger();
+    QVERIFY(RowNamed(*window, "while cloud.txt"));
   }
 
   void statusBarFollowsTheCaret() {
