@@ -5,6 +5,7 @@
 #include "settings/folders.h"
 #include "shell/note_saving_switch.h"
 #include "notes/note_files.h"
+#include "notes/note_list_order.h"
 #include "notes/note_history.h"
 #include "notes/recovery_copy.h"
 #include "platform/file_io.h"
@@ -27,10 +28,8 @@ bool IsUsableNoteName(const QString& name) {
 QStringList LocalNoteFileNames() {
   QStringList names;
   FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-  });
+  // The file system has no fixed order here; by name, as people expect.
+  SortInNoteListOrder(names);
   return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "extras/utf8_regex.h"
 #include "notes/note_files.h"
+#include "notes/note_list_order.h"
 #include "platform/file_reader.h"
 #include "text/codecs.h"
 #include "text/ecma_pattern.h"
@@ -481,12 +482,6 @@ std::optional<std::string_view> ReadNoteFile(const QString& path, std::string* b
   return std::string_view(buffer->data(), used);
 }
 
-// The note list's order: by name without regard to case, then as written.
-bool NoteListOrder(const QString& a, const QString& b) {
-  const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-  return folded != 0 ? folded < 0 : a < b;
-}
-
 // One note as a worker searched it.
 struct SearchedNote {
   bool done = false;
@@ -634,7 +629,7 @@ NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQue
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   QStringList names;
   FindFiles(folder, QStringLiteral("*.txt"), names, /*withPath=*/false);
-  std::sort(names.begin(), names.end(), NoteListOrder);
+  SortInNoteListOrder(names);
   FolderSearch search(folder, std::move(names), query, limits, cancel);
   for (size_t index = 0; index < search.size(); ++index) {
     if (cancel.load(std::memory_order_relaxed)) {

@@ -1,6 +1,7 @@
 #include "notes/notes_command.h"
 
 #include "notes/note_files.h"
+#include "notes/note_list_order.h"
 #include "notes/note_history.h"
 #include "notes/note_search.h"
 #include "platform/file_io.h"
@@ -42,10 +43,7 @@ QString WithoutTxt(const QString& fileName) {
 QStringList NoteFileNames() {
   QStringList names;
   FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-  });
+  SortInNoteListOrder(names);
   return names;
 }
 
