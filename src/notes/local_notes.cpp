@@ -28,7 +28,6 @@ bool IsUsableNoteName(const QString& name) {
 QStringList LocalNoteFileNames() {
   QStringList names;
   FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
-  // The file system has no fixed order here; by name, as people expect.
   SortInNoteListOrder(names);
   return names;
 }
