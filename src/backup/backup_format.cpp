@@ -1,6 +1,12 @@
 #include "backup/backup_format.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 QString BackupTimeText(const QDateTime& time) {
   QDate date = time.date();
@@ -22,6 +28,41 @@ bool CouldStartSeparator(std::string_view bytes) {
   return kRecordSeparator.starts_with(bytes) || kNameSeparator.starts_with(bytes);
 }
 
+// The first place at or after `from` where a separator may begin: "&1", with which both begin, or a
+// '&' as the last byte. `size` when there is none. Random content holds a '&' every 256 bytes but an
+// "&1" only every 65,536, so looking for the pair sixteen places at a time passes over a content in
+// a fraction of the time that stopping at every '&' takes.
+std::size_t NextSeparatorCandidate(const char* data, std::size_t size, std::size_t from) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i one = _mm_set1_epi8('1');
+  auto pairs = [&](std::size_t offset) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset + 1));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, ampersand), _mm_cmpeq_epi8(second, one))));
+  };
+  // Four blocks per round, checked together: a hit is rare.
+  for (; at + 65 <= size; at += 64) {
+    std::uint64_t mask = pairs(at) | std::uint64_t{pairs(at + 16)} << 16 | std::uint64_t{pairs(at + 32)} << 32 |
+                         std::uint64_t{pairs(at + 48)} << 48;
+    if (mask) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  for (; at + 17 <= size; at += 16) {
+    if (std::uint32_t mask = pairs(at)) return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  while (at < size) {
+    const void* hit = std::memchr(data + at, '&', size - at);
+    if (!hit) return size;
+    at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    if (at + 1 == size || data[at + 1] == '1') return at;
+    ++at;
+  }
+  return size;
+}
+
 }  // namespace
 
 // Neither separator overlaps itself or the other (each holds one '&', at its start), so a plain left
@@ -33,9 +74,8 @@ std::size_t BackupStreamTokenizer::Scan(std::string_view bytes, bool final) {
   std::size_t pending = 0;  // first byte not yet handed on
   std::size_t pos = 0;
   while (pos < size) {
-    const void* hit = std::memchr(data + pos, '&', size - pos);
-    if (!hit) break;
-    std::size_t at = static_cast<const char*>(hit) - data;
+    std::size_t at = NextSeparatorCandidate(data, size, pos);
+    if (at == size) break;
     std::string_view rest = bytes.substr(at);
     std::size_t matched = 0;
     if (rest.starts_with(kRecordSeparator))

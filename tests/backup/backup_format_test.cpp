@@ -128,4 +128,19 @@ TEST(BackupStreamTokenizer, FindsEverySeparatorWhereverTheChunksAreCut) {
       EXPECT_EQ(Tokenize(stream, chunk), expected) << "chunk " << chunk;
 }
 
+// The scan passes over long contents many bytes at a time: a separator must be found at every place
+// in such a run and in any chunking, among starts that are not separators.
+TEST(BackupStreamTokenizer, FindsSeparatorsAnywhereInLongContentsFullOfNearMisses) {
+  const std::string ns(kNameSeparator), rs(kRecordSeparator);
+  std::string decoys;
+  while (decoys.size() < 200) decoys += "&1&12#tevo#zh" + ns.substr(0, 14) + "x&&1" + rs.substr(0, 15) + "&";
+  for (std::size_t before = 0; before <= 140; ++before) {
+    std::string content = decoys.substr(0, before);
+    std::string stream = content + ns + decoys + rs + "&1";
+    std::string expected = content + "<N>" + decoys + "<R>&1";
+    for (std::size_t chunk : {1, 15, 16, 17, 63, 64, 65, 4096})
+      ASSERT_EQ(Tokenize(stream, chunk), expected) << "separator at " << before << ", chunk " << chunk;
+  }
+}
+
 }  // namespace
