@@ -185,6 +185,22 @@ class BatchCommitter {
     return counts_;
   }
 
+  // Makes the names the last batch put in place last through a crash, once every batch is in place.
+  // Each batch's names reach the disk with the next batch's flush; the last one has no next batch,
+  // so its folders are flushed. A file whose folder cannot be flushed may be lost: it counts as not
+  // written.
+  void SettleNames() {
+    Wait();
+    std::lock_guard lock(mutex_);
+    for (auto& [folder, targets] : renamedIn_) {
+      if (Files().Fsync(folder->fd()) == 0) continue;
+      counts_.written -= targets.size();
+      counts_.failed += targets.size();
+      for (std::string& target : targets) counts_.failedPaths.push_back(std::move(target));
+    }
+    renamedIn_.clear();
+  }
+
  private:
   void Run() {
     std::unique_lock lock(mutex_);
@@ -196,9 +212,11 @@ class BatchCommitter {
       bool synced = true;
       for (int fd : syncFds_) synced &= SyncFileSystemOf(fd);
       CommitCounts done;
+      std::map<std::shared_ptr<OpenFolder>, std::vector<std::string>> renamedIn;
       for (PendingFile& item : batch_) {
         if (synced && item.file.CommitAs(item.name)) {
           ++done.written;
+          renamedIn[item.folder].push_back(item.target);
         } else {
           item.file.Discard();
           ++done.failed;
@@ -206,6 +224,7 @@ class BatchCommitter {
         }
       }
       lock.lock();
+      renamedIn_ = std::move(renamedIn);
       batch_.clear();
       targets_.clear();
       counts_.written += done.written;
@@ -222,6 +241,8 @@ class BatchCommitter {
   std::set<std::string> targets_;
   std::vector<int> syncFds_;
   CommitCounts counts_;
+  // The folders the last batch renamed files in, with the files' targets.
+  std::map<std::shared_ptr<OpenFolder>, std::vector<std::string>> renamedIn_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;
@@ -324,6 +345,12 @@ class RestoreFileWriter final : public RestoreRecordSink {
     committer_.Wait();
   }
 
+  // Every file written is in place and on disk afterwards.
+  void Finish() {
+    FlushBatch();
+    committer_.SettleNames();
+  }
+
   std::size_t written() { return committer_.written(); }
   std::size_t windowsUnplaced() const { return windowsUnplacedCount_; }
 
@@ -405,7 +432,8 @@ class RestoreFileWriter final : public RestoreRecordSink {
 template <typename FillFn, typename DecipherFn>
 BackupFeed FeedStream(BackupRecordReader& reader, const FeedControl& control, std::uint64_t total, FillFn fill,
                       DecipherFn decipher) {
-  Conveyor conveyor({decipher, [&reader](char* data, std::size_t size) {
+  Conveyor conveyor({decipher,
+                     [&reader](char* data, std::size_t size) {
                        reader.Feed(std::string_view(data, size));
                        return true;
                      }});
@@ -475,7 +503,7 @@ RestoreReport Restore(const RestoreOptions& options,
       options.progress({read, total, writer.written()});
     };
   BackupFeed feed = feedAll(reader, control);
-  writer.Flush();
+  writer.Finish();
   RestoreReport report;
   report.unreadable = feed.unreadable;
   report.cancelled = feed.cancelled;

@@ -228,6 +228,23 @@ TEST_F(FileFaults, RestoreWithoutADescriptorForTheFlushFailsThatFileOnly) {
   EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
 }
 
+// The names put in place last reach the disk before the restore ends: when their folder cannot be
+// flushed (a failing disk), its files may not outlive a crash and are not counted as written.
+TEST_F(FileFaults, RestoreWhoseFolderCannotBeFlushedAtTheEndTellsTheFailure) {
+  const RuntimeBytes image = BuildBackup(tree_.path());
+  ChangeTree();
+  RestoreReport report;
+  {
+    FailingFileSystem files;
+    files.Fail({FileCall::Fsync, EIO, Native(tree_.path())});
+    report = RestoreBackup(image);
+    EXPECT_EQ(files.failures(FileCall::Fsync), 1);
+  }
+  EXPECT_EQ(report.written, 0u);
+  EXPECT_EQ(report.failed, 4u);
+  EXPECT_EQ(report.failedPaths.size(), 4u);
+}
+
 // A backup read where it lies, whose later part cannot be mapped (a disk that fails half-way): the
 // records before the failure are written, the one it cut and those after it are not, and the
 // restore says the backup could not be read.
