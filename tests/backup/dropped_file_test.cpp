@@ -212,6 +212,23 @@ TEST_F(DroppedFile, WindowsBackupsAreMappedHere) {
   EXPECT_EQ(ReadFileForTest(home_.path() + "/from-windows/D/docs/x.txt"), "x");
 }
 
+// A data backup whose notes lie in a notes folder that is gone (deleted behind the window) brings the
+// folder back with them, unasked, as the command does: it lies in the program data folder.
+TEST_F(DroppedFile, DataBackupRecreatesAMissingNotesFolder) {
+  const QString note = LocalNotesFolder() + "sub/a.txt";
+  std::string plain = Record(QStringToGbk(note), "note") + Record(QStringToGbk(SettingsFilePath()), "[morvek]\r\n");
+  ASSERT_TRUE(!QFileInfo::exists(LocalNotesFolder()) || QDir(LocalNotesFolder()).removeRecursively());
+  answer_.includeNeedingConsent = false;  // as the confirmation is answered unless the box is ticked
+  HandleAndWait(Drop("data.ybf", QByteArray::fromStdString(Rc4Transform(plain, kBackupKey))));
+  ASSERT_EQ(plans_.size(), 1u);
+  EXPECT_EQ(plans_[0].created, 2u);
+  EXPECT_TRUE(plans_[0].needConsent.empty());
+  EXPECT_EQ(ReadFileForTest(note), "note");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "数据恢复成功\n写入 2 个文件，跳过 0 个记录。");
+  EXPECT_EQ(restarts_, 1);
+}
+
 // "恢复数据" shows the backup folder in the file manager, or names it when there is none.
 TEST_F(DroppedFile, RestoreCommandShowsTheBackupFolder) {
   {
