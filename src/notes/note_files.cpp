@@ -16,6 +16,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -170,52 +173,112 @@ bool ValidFrom(const unsigned char* data, size_t length, size_t i, bool& sawWide
 }
 
 #ifdef __SSE2__
-// Sixteen bytes at a time: every lead byte must be followed by as many continuation bytes as it
-// announces and every continuation byte must follow one. The four lead bytes whose second byte has a
-// narrower range (E0, ED, F0, F4) are checked one by one where they occur. Returns where the
-// character-at-a-time check is to go on (the start of a character), or npos when the bytes are bad.
+// A block of bytes as bit masks, bit k for byte k: the checks below work on them alike for blocks of
+// sixteen and of thirty-two bytes.
+struct BlockMasks {
+  uint64_t high;          // 80..FF
+  uint64_t continuation;  // 80..BF
+  uint64_t lead2;         // C2..DF
+  uint64_t lead3;         // E0..EF
+  uint64_t lead4;         // F0..F4
+  uint64_t narrow;        // E0, ED, F0 and F4: their second byte has a narrower range
+};
+
+// Every lead byte must be followed by as many continuation bytes as it announces and every
+// continuation byte must follow one; `carried` holds those the last block announced for this one.
+// The four lead bytes of BlockMasks::narrow are checked one by one where they occur.
+inline __attribute__((always_inline)) bool BlockIsValid(const BlockMasks& m, unsigned width, const unsigned char* data,
+                                                        size_t at, size_t length, uint64_t& carried, bool& sawWide) {
+  if (m.high & ~(m.continuation | m.lead2 | m.lead3 | m.lead4)) return false;  // C0, C1, F5..FF
+  const uint64_t announced =
+      carried | (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) | (m.lead4 << 1) | (m.lead4 << 2) | (m.lead4 << 3);
+  const uint64_t inBlock = (uint64_t{1} << width) - 1;
+  if ((announced & inBlock) != m.continuation) return false;
+  carried = announced >> width;
+  sawWide = sawWide || (m.lead3 | m.lead4) != 0;
+  for (uint64_t narrow = m.narrow; narrow != 0; narrow &= narrow - 1) {
+    const size_t lead = at + static_cast<size_t>(__builtin_ctzll(narrow));
+    if (lead + 1 >= length) break;  // cut short: the check at the end finds it
+    const unsigned char first = data[lead];
+    const unsigned char next = data[lead + 1];
+    if ((first == 0xE0 && next < 0xA0) || (first == 0xED && next > 0x9F) || (first == 0xF0 && next < 0x90) ||
+        (first == 0xF4 && next > 0x8F))
+      return false;
+  }
+  return true;
+}
+
+// Where the character-at-a-time check goes on after the blocks up to `end`: a character running on
+// past the last block is checked again from its lead byte.
+size_t AfterBlocks(const unsigned char* data, size_t end, uint64_t carried) {
+  if (carried == 0) return end;
+  while (end > 0 && (data[end - 1] & 0xC0) == 0x80) --end;
+  return end - 1;
+}
+
+// Sixteen bytes at a time. Returns where the character-at-a-time check is to go on (the start of a
+// character), or npos when the bytes are bad.
 size_t ValidBlocks(const unsigned char* data, size_t length, bool& sawWide) {
   auto bytes = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
-  auto mask = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
+  auto mask = [](__m128i m) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))); };
   auto between = [&](__m128i x, int low, int high) {  // signed bytes low..high
     return _mm_and_si128(_mm_cmpgt_epi8(x, bytes(low - 1)), _mm_cmplt_epi8(x, bytes(high + 1)));
   };
-  uint32_t carried = 0;  // continuation bytes the characters of the last block announced for this one
+  uint64_t carried = 0;
   size_t i = 0;
   for (; i + 16 <= length; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const uint32_t high = mask(x);
+    const uint64_t high = mask(x);
     if (high == 0 && carried == 0) continue;  // ASCII
     // As signed bytes: 80..BF are -128..-65, C2..DF -62..-33, E0..EF -32..-17, F0..F4 -16..-12.
-    const uint32_t continuation = mask(_mm_cmplt_epi8(x, bytes(-64)));
-    const uint32_t lead2 = mask(between(x, -62, -33));
-    const uint32_t lead3 = mask(between(x, -32, -17));
-    const uint32_t lead4 = mask(between(x, -16, -12));
-    if (high & ~(continuation | lead2 | lead3 | lead4)) return std::string_view::npos;  // C0, C1, F5..FF
-    const uint32_t announced =
-        carried | (lead2 << 1) | (lead3 << 1) | (lead3 << 2) | (lead4 << 1) | (lead4 << 2) | (lead4 << 3);
-    if ((announced & 0xFFFF) != continuation) return std::string_view::npos;
-    carried = announced >> 16;
-    sawWide = sawWide || (lead3 | lead4) != 0;
-    uint32_t narrow = mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xE0)), _mm_cmpeq_epi8(x, bytes(0xED))),
-                                        _mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xF0)), _mm_cmpeq_epi8(x, bytes(0xF4)))));
-    for (; narrow != 0; narrow &= narrow - 1) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctz(narrow));
-      if (at + 1 >= length) break;  // cut short: the check at the end finds it
-      const unsigned char lead = data[at];
-      const unsigned char next = data[at + 1];
-      if ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) || (lead == 0xF0 && next < 0x90) ||
-          (lead == 0xF4 && next > 0x8F))
-        return std::string_view::npos;
-    }
+    const BlockMasks m{
+        high,
+        mask(_mm_cmplt_epi8(x, bytes(-64))),
+        mask(between(x, -62, -33)),
+        mask(between(x, -32, -17)),
+        mask(between(x, -16, -12)),
+        mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xE0)), _mm_cmpeq_epi8(x, bytes(0xED))),
+                          _mm_or_si128(_mm_cmpeq_epi8(x, bytes(0xF0)), _mm_cmpeq_epi8(x, bytes(0xF4))))),
+    };
+    if (!BlockIsValid(m, 16, data, i, length, carried, sawWide)) return std::string_view::npos;
   }
-  // A character running on past the last block is checked again from its lead byte.
-  if (carried != 0) {
-    while (i > 0 && (data[i - 1] & 0xC0) == 0x80) --i;
-    --i;
-  }
-  return i;
+  return AfterBlocks(data, i, carried);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KAVELIN_WIDE_BLOCKS 1
+// The same thirty-two bytes at a time, on processors with AVX2: notes are checked whole before a
+// search looks at them, so this halves a good part of searching many notes.
+__attribute__((target("avx2"))) inline __m256i Bytes32(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+__attribute__((target("avx2"))) inline uint64_t Mask32(__m256i m) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+}
+__attribute__((target("avx2"))) inline __m256i Between32(__m256i x, int low, int high) {  // signed bytes low..high
+  return _mm256_and_si256(_mm256_cmpgt_epi8(x, Bytes32(low - 1)), _mm256_cmpgt_epi8(Bytes32(high + 1), x));
+}
+
+__attribute__((target("avx2"))) size_t ValidWideBlocks(const unsigned char* data, size_t length, bool& sawWide) {
+  uint64_t carried = 0;
+  size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const uint64_t high = Mask32(x);
+    if (high == 0 && carried == 0) continue;  // ASCII
+    const BlockMasks m{
+        high,
+        Mask32(_mm256_cmpgt_epi8(Bytes32(-64), x)),
+        Mask32(Between32(x, -62, -33)),
+        Mask32(Between32(x, -32, -17)),
+        Mask32(Between32(x, -16, -12)),
+        Mask32(
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, Bytes32(0xE0)), _mm256_cmpeq_epi8(x, Bytes32(0xED))),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(x, Bytes32(0xF0)), _mm256_cmpeq_epi8(x, Bytes32(0xF4))))),
+    };
+    if (!BlockIsValid(m, 32, data, i, length, carried, sawWide)) return std::string_view::npos;
+  }
+  return AfterBlocks(data, i, carried);
+}
+#endif
 #endif
 
 }  // namespace
@@ -224,7 +287,11 @@ bool IsValidUtf8(std::string_view bytes, bool* wide) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   bool sawWide = false;
   size_t from = 0;
-#ifdef __SSE2__
+#ifdef KAVELIN_WIDE_BLOCKS
+  static const bool wideBlocks = __builtin_cpu_supports("avx2");
+  from = wideBlocks ? ValidWideBlocks(data, bytes.size(), sawWide) : ValidBlocks(data, bytes.size(), sawWide);
+  if (from == std::string_view::npos) return false;
+#elif defined(__SSE2__)
   from = ValidBlocks(data, bytes.size(), sawWide);
   if (from == std::string_view::npos) return false;
 #endif

@@ -43,8 +43,8 @@ TEST(IsValidUtf8, StrictFormsAndWideSequences) {
   }
 }
 
-// Long texts are checked sixteen bytes at a time: every good and bad piece is put at every place
-// around the block edges, and the answer must be Qt's.
+// Long texts are checked sixteen or thirty-two bytes at a time: every good and bad piece is put at
+// every place around the block edges, and the answer must be Qt's.
 TEST(IsValidUtf8, AgreesWithQtWhereverAPieceStands) {
   const QByteArray pieces[] = {"a",
                                "\xC3\xA9",
@@ -64,9 +64,11 @@ TEST(IsValidUtf8, AgreesWithQtWhereverAPieceStands) {
                                "\x80",
                                "\xE4\xB8",
                                "\xF0\x9F\x98",
-                               "\xE4" "a" "\xAD"};
+                               "\xE4"
+                               "a"
+                               "\xAD"};
   for (const QByteArray& piece : pieces) {
-    for (int before = 0; before < 40; ++before) {
+    for (int before = 0; before < 72; ++before) {
       for (const char* filler : {"x", "\xE4\xB8\xAD"}) {
         QByteArray text;
         while (text.size() < before) text += filler;
