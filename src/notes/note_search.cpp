@@ -6,6 +6,7 @@
 #include "platform/file_reader.h"
 #include "text/codecs.h"
 #include "text/ecma_pattern.h"
+#include "text/gbk_utf8.h"
 #include "text/utf8_repair.h"
 
 #include <QCoreApplication>
@@ -341,7 +342,8 @@ struct NoteSearcher::Engine {
   // The note's text as well-formed UTF-8, read by the note store's rule.
   std::string_view TextOf(std::string_view bytes) {
     if (!LooksLikeUtf8(bytes)) {
-      decoded = Utf8Of(GbkToQString(bytes));
+      decoded.clear();
+      AppendGbkAsUtf8(bytes, &decoded);
       return decoded;
     }
     // Without a byte order mark the rule took the bytes for UTF-8 because they are valid UTF-8.

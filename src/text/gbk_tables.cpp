@@ -1,4 +1,5 @@
 #include "text/codecs.h"
+#include "text/gbk_utf8.h"
 #include "text/iconv_recode.h"
 
 #include <array>
@@ -101,14 +102,21 @@ std::unique_ptr<EncodePage> FillPage(int page) {
   return filled;
 }
 
-// The piece in `slot`, filled by `fill` the first time.
+// The piece in `slot` filled by `fill`, the first time it is asked for.
 template <typename Piece, typename Fill>
-const Piece& PieceAt(std::atomic<const Piece*>& slot, Fill fill) {
-  if (const Piece* piece = slot.load(std::memory_order_acquire)) return *piece;
+[[gnu::noinline]] const Piece& FillPiece(std::atomic<const Piece*>& slot, Fill fill) {
   std::unique_ptr<Piece> filled = fill();
   const Piece* expected = nullptr;
   if (slot.compare_exchange_strong(expected, filled.get(), std::memory_order_acq_rel)) return *filled.release();
   return *expected;  // another thread was first
+}
+
+// The piece in `slot`, filled by `fill` the first time. Asked for at every character decoded, so the
+// usual case (filled already) is kept inline.
+template <typename Piece, typename Fill>
+[[gnu::always_inline]] inline const Piece& PieceAt(std::atomic<const Piece*>& slot, Fill fill) {
+  if (const Piece* piece = slot.load(std::memory_order_acquire)) return *piece;
+  return FillPiece(slot, fill);
 }
 
 class GbkTables {
@@ -237,6 +245,36 @@ QString GbkToQString(std::string_view gbk, std::vector<uint32_t>* unitOffsets) {
   text_detail::DecodeGbk(gbk, reinterpret_cast<char16_t*>(out.data()), units, unitOffsets);
   out.truncate(static_cast<qsizetype>(units));
   return out;
+}
+
+void AppendGbkAsUtf8(std::string_view gbk, std::string* out) {
+  GbkTables& t = Tables();
+  const size_t start = out->size();
+  // GBK's characters are all in the Basic Multilingual Plane: three bytes at most for each byte read.
+  out->resize(start + gbk.size() * 3);
+  char* to = out->data() + start;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(gbk.data());
+  for (size_t i = 0; i < gbk.size();) {
+    if (bytes[i] < 0x80) {  // most of a page is ASCII
+      *to++ = static_cast<char>(bytes[i++]);
+      continue;
+    }
+    size_t width = 1;
+    const char16_t unit = DecodeOne(t, gbk, i, width);
+    i += width;
+    if (unit < 0x80) {
+      *to++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      *to++ = static_cast<char>(0xC0 | (unit >> 6));
+      *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      // Never half a surrogate pair: a table entry is the single UTF-16 unit of a whole character.
+      *to++ = static_cast<char>(0xE0 | (unit >> 12));
+      *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  out->resize(static_cast<size_t>(to - out->data()));
 }
 
 RuntimeText QStringToGbk(QStringView text) {

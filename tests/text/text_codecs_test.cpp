@@ -1,4 +1,5 @@
 #include "text/codecs.h"
+#include "text/gbk_utf8.h"
 #include "text/iconv_recode.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,31 @@ TEST(GbkTables, AgreeWithIconvOnEveryCharacterAndOnNoise) {
       if (byte(random) < 40) noise[i] = static_cast<char>(0xD8 + byte(random) % 8);
     const QString units(reinterpret_cast<const QChar*>(noise.data()), static_cast<qsizetype>(noise.size() / 2));
     ASSERT_EQ(QStringToGbk(units), IconvUtf16ToGbk(noise));
+  }
+}
+
+// Straight to UTF-8: every two-byte pair, and noise with cut and bad characters, read as the decoding
+// through UTF-16 reads them.
+TEST(GbkTables, Utf8StraightFromGbkIsTheUtf8OfTheDecodedText) {
+  auto utf8 = [](std::string_view gbk) {
+    std::string out = "kept";
+    AppendGbkAsUtf8(gbk, &out);
+    return out;
+  };
+  auto throughUtf16 = [](std::string_view gbk) { return "kept" + GbkToQString(gbk).toUtf8().toStdString(); };
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      const std::string two = {'a', static_cast<char>(lead), static_cast<char>(trail)};
+      ASSERT_EQ(utf8(two), throughUtf16(two)) << lead << " " << trail;
+      ASSERT_EQ(utf8(two.substr(0, 2)), throughUtf16(two.substr(0, 2))) << lead;  // cut at the end
+    }
+  }
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 2000; ++round) {
+    std::string noise(static_cast<size_t>(byte(random) % 40), '\0');
+    for (char& c : noise) c = static_cast<char>(byte(random) < 100 ? byte(random) % 128 : byte(random));
+    ASSERT_EQ(utf8(noise), throughUtf16(noise));
   }
 }
 
