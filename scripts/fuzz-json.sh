@@ -10,7 +10,8 @@ mkdir -p "$build/corpus"
 cd "$root"
 
 # The engine path is built in directly (the program reaches it through the script engine module).
-sources=(src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/script_engine_service.cpp
+sources=(src/objects/strict_json_*.cpp src/objects/json_escapes.cpp
+         src/objects/json_formatter.cpp src/objects/json_encoder.cpp src/objects/script_engine_service.cpp
          src/platform/optional_module.cpp src/platform/module_folders.cpp src/platform/file_system.cpp
          src/objects/script/json_engine_format.cpp
          src/objects/script/json_object.cpp src/objects/script/script_engine.cpp

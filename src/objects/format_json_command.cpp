@@ -9,91 +9,154 @@
 // (the message names the module and where it was looked for).
 #include "objects/format_json_command.h"
 
-#include "objects/json_formatter.h"
-#include "objects/script_engine_service.h"
-#include "platform/file_io.h"
+#include "objects/strict_json_format.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kInvalidText = 1;
 constexpr int kUsageOrIo = 2;
 
-void Complain(const QString& message) {
-  std::fprintf(stderr, "kavelin format-json: %s\n", message.toLocal8Bit().constData());
-}
+void Complain(const std::string& message) { std::fprintf(stderr, "kavelin format-json: %s\n", message.c_str()); }
 
-std::optional<QByteArray> ReadStandardInput() {
-  QByteArray bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
-    bytes.append(buffer, static_cast<qsizetype>(n));
-    if (n < sizeof buffer) break;
+// The whole input in one block that is never zeroed first: the bytes are read over it anyway.
+class InputBytes {
+ public:
+  InputBytes() = default;
+  ~InputBytes() { std::free(data_); }
+  InputBytes(const InputBytes&) = delete;
+  InputBytes& operator=(const InputBytes&) = delete;
+
+  std::string_view text() const { return {data_, size_}; }
+
+  // Reads until the end; false when a read fails (errno says why) or memory runs out (ENOMEM).
+  template <typename Read>
+  bool ReadAll(std::size_t expected, Read read) {
+    if (!Reserve(expected + 1)) return false;  // one more, so the end is seen without growing
+    for (;;) {
+      if (size_ == capacity_ && !Reserve(capacity_ * 2)) return false;
+      const ssize_t got = read(data_ + size_, capacity_ - size_);
+      if (got < 0) return false;
+      if (got == 0) return true;
+      size_ += static_cast<std::size_t>(got);
+    }
   }
-  if (std::ferror(stdin)) return std::nullopt;
-  return bytes;
+
+ private:
+  bool Reserve(std::size_t capacity) {
+    capacity = std::max<std::size_t>(capacity, 1 << 16);
+    if (capacity <= capacity_) return true;
+    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    if (!grown) {
+      errno = ENOMEM;
+      return false;
+    }
+    data_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+bool ReadFile(const std::string& path, InputBytes& input) {
+  FileReader file;
+  if (!file.Open(path)) {
+    switch (file.refusal()) {
+      case FileReader::Refusal::Folder:
+        errno = EISDIR;
+        break;
+      case FileReader::Refusal::NotRegularFile:
+        errno = EINVAL;  // a pipe or a device would block or never end
+        break;
+      default:
+        errno = file.error();
+        break;
+    }
+    return false;
+  }
+  return input.ReadAll(file.size(), [&file](char* into, std::size_t size) -> ssize_t {
+    const std::size_t got = file.Read(into, size);
+    if (got == 0 && file.error() != 0) {
+      errno = file.error();
+      return -1;
+    }
+    return static_cast<ssize_t>(got);
+  });
 }
 
+bool ReadStandardInput(InputBytes& input) {
+  struct stat info {};
+  const std::size_t expected =
+      Files().Fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  return input.ReadAll(expected, [](char* into, std::size_t size) {
+    for (;;) {
+      const ssize_t got = Files().Read(STDIN_FILENO, into, size);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  });
+}
+
+// Standard output written straight from the formatter's pieces.
 class StandardOutput {
  public:
   // False once the output failed (a closed pipe, a full disk): the formatter then stops.
   bool Write(std::string_view bytes) {
-    if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ok_ = false;
+    while (ok_ && !bytes.empty()) {
+      const ssize_t written = Files().Write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        ok_ = false;
+        break;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
     return ok_;
   }
-  bool Finish() {
-    Write("\n");
-    return std::fflush(stdout) == 0 && ok_;
-  }
+  bool Finish() { return Write("\n"); }
 
  private:
   bool ok_ = true;
 };
 
+bool ValidArguments(const std::vector<std::string_view>& args) {
+  if (args.size() > 1) return false;
+  return args.empty() || args[0] == "-" || !args[0].starts_with('-');
+}
+
 }  // namespace
 
-int RunFormatJsonCommand(const QStringList& arguments) {
-  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith(u'-') && arguments[0] != u'-')) {
+int RunFormatJsonCommand(const std::vector<std::string_view>& args, const FormatJsonByEngineFunction& byEngine) {
+  if (!ValidArguments(args)) {
     std::fputs("usage: kavelin format-json [FILE]\n", stderr);
     return kUsageOrIo;
   }
-  const bool fromFile = arguments.size() == 1 && arguments[0] != u'-';
-  std::optional<QByteArray> input = fromFile ? ReadWholeFile(arguments[0]) : ReadStandardInput();
-  if (!input) {
-    Complain(fromFile
-                 ? QStringLiteral("cannot read %1: %2").arg(arguments[0], QString::fromLocal8Bit(std::strerror(errno)))
-                 : QStringLiteral("cannot read standard input"));
+  const bool fromFile = args.size() == 1 && args[0] != "-";
+  const std::string path = fromFile ? std::string(args[0]) : std::string();
+  InputBytes input;
+  if (!(fromFile ? ReadFile(path, input) : ReadStandardInput(input))) {
+    Complain(fromFile ? "cannot read " + path + ": " + std::strerror(errno) : "cannot read standard input");
     return kUsageOrIo;
   }
-  std::string_view text(input->constData(), static_cast<size_t>(input->size()));
-  if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);  // a byte order mark is no part of the text
+  std::string_view text = input.text();
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);  // a byte order mark is no part of the text
 
   StandardOutput out;
   // Strict JSON streams straight out; the text was checked whole before the first byte is written.
-  if (!FormatStrictJson(text, 4, [&out](std::string_view piece) { return out.Write(piece); })) {
-    QString error;
-    std::optional<QString> formatted =
-        FormatJsonByEngine(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), 4, &error);
-    if (!formatted) {
-      // A broken installation is not the input's fault.
-      const QString missingEngine = ScriptEngineModuleProblem();
-      if (!missingEngine.isEmpty()) {
-        Complain(missingEngine);
-        return kUsageOrIo;
-      }
-      Complain(QStringLiteral("invalid JSON: %1").arg(error.simplified()));
-      return kInvalidText;
-    }
-    out.Write(formatted->toStdString());
-  }
+  if (!FormatStrictJson(text, 4, [&out](std::string_view piece) { return out.Write(piece); })) return byEngine(text);
   if (!out.Finish()) {
-    Complain(QStringLiteral("cannot write the output"));
+    Complain("cannot write the output");
     return kUsageOrIo;
   }
   return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/strict_json_format.h"
 #include "text/runtime_text.h"
 
 #include <QString>
@@ -10,30 +11,13 @@
 
 // The JSON formatter behind "json解析" and `kavelin format-json`.
 //
-// Two paths give the same text. Strict JSON (UTF-8, no byte order mark) takes the native path: one
-// validating pass, then one writing pass, with the layout and escapes of the json2 rules and members
-// in the engine's enumeration order (names that are array indices first, ascending; a repeated name
-// keeps its first place and its last value). Any other text is evaluated as a script expression by
+// Two paths give the same text. Strict JSON (UTF-8, no byte order mark) takes the native path
+// (FormatStrictJson in objects/strict_json_format.h). Any other text is evaluated as a script expression by
 // a JsonObject and encoded by the engine. The paths differ only where the engine falls short:
 // the native path writes every number exactly as it was written, so formatting never changes a
 // number (the engine rounds integers past 2^53, writes 1.0 as 1 and 1e400 as null), and it takes
 // what the engine's parser refuses in a valid JSON text (a raw U+2028 or U+2029 inside a string,
 // nesting deeper than a few thousand levels).
-
-// Receives the formatted text in pieces; returning false (its output failed) stops the writing.
-using JsonWriteFunction = std::function<bool(std::string_view)>;
-
-// The native path hands on its text in pieces of about this size: a piece is longer only by the one
-// token (a string or a number) that crossed the mark. So memory stays bounded whatever the nesting,
-// however long the indents grow.
-constexpr size_t kJsonPieceSize = 1 << 16;
-
-// Native path. Writes nothing and returns false when `utf8` is not strict JSON or holds a form this
-// path leaves to the engine (an escaped lone surrogate, which has no UTF-8 form). `indent` is the
-// number of blanks per level (0: compact; at most 100). When `write` refuses a piece nothing more is
-// written, and the result still tells whether the text was strict JSON.
-bool FormatStrictJson(std::string_view utf8, int indent, const JsonWriteFunction& write);
-std::optional<std::string> FormatStrictJson(std::string_view utf8, int indent);
 
 // Engine path: the text evaluated as a script expression (empty text is {}), then encoded.
 // nullopt when it is not a valid expression, its value has no JSON form (undefined, a function) or

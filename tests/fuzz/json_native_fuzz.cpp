@@ -3,7 +3,7 @@
 // Whatever the input, the native path must not crash or read out of bounds, and a text it accepts
 // must satisfy:
 // - its output is accepted again and formats to itself (indented and compact alike);
-// - the streamed pieces make the same text, and none is much longer than the piece size;
+// - the streamed pieces make the same text, and none is longer than the piece size;
 // - for short texts without numbers (where the paths differ on purpose) and without raw line or
 //   paragraph separators (which the engine's parser refuses), the engine path writes the same.
 #include "objects/json_formatter.h"
@@ -48,11 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(FormatStrictJson(*indented, 0) == compact);
   Check(FormatStrictJson(*compact, 0) == compact);
 
-  // Pieces stay small whatever the nesting: only the one token crossing the mark (at most the input
-  // escaped, six bytes for one) may make a piece longer.
+  // Pieces stay small whatever the nesting or the length of a string.
   std::string streamed;
-  Check(FormatStrictJson(text, 2, [&streamed, size](std::string_view piece) {
-    Check(piece.size() <= kJsonPieceSize + 6 * size);
+  Check(FormatStrictJson(text, 2, [&streamed](std::string_view piece) {
+    Check(!piece.empty() && piece.size() <= kJsonPieceSize);
     streamed.append(piece);
     return true;
   }));

@@ -65,7 +65,7 @@ check_installed_tree() {
 
   # A missing module is named, with where it was looked for; the input is not blamed.
   local module
-  for case in "script_engine:format-json" "format_json_command:format-json" "window:"; do
+  for case in "script_engine:format-json" "format_json_engine:format-json" "format_json_command:format-json" "window:"; do
     module=kavelin_${case%%:*}.so
     mv "$module_folder/$module" "$home/$module"
     # shellcheck disable=SC2086  # the window case has no command word

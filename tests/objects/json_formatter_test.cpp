@@ -202,7 +202,7 @@ TEST(JsonFormatter, DeepNestingStreamsInSmallPiecesAndStopsWhenTheReceiverFails)
     return true;
   }));
   EXPECT_GT(total, size_t(depth) * depth * 2);  // every line's indent was written
-  EXPECT_LE(largest, kJsonPieceSize + 16);
+  EXPECT_LE(largest, kJsonPieceSize);
 
   int calls = 0;
   EXPECT_TRUE(FormatStrictJson(deep, 2, [&](std::string_view) { return ++calls < 3; }));

@@ -47,8 +47,9 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
     bool needsQtCore;
   };
   const Case cases[] = {
-      {{"format-json"}, "{\"a\": [1, 2]}", true},
-      {{"regex", "-g", "b+"}, "abba", false},  // matched on bytes, no Qt at all
+      {{"format-json"}, "{\"a\": [1, 2]}", false},  // formatted natively, no Qt at all
+      {{"format-json"}, "{a: [1, 2]}", true},       // evaluated by the script engine
+      {{"regex", "-g", "b+"}, "abba", false},       // matched on bytes, no Qt at all
       {{"request", "http://127.0.0.1:1/"}, {}, true},
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written

@@ -1,6 +1,8 @@
 #include "support/run_kavelin.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ TEST(FormatJsonCommand, FailuresExplainThemselvesInOneLine) {
   const Case cases[] = {
       {{"format-json"}, "{\"a\": [1, 2}", 1, "invalid JSON: SyntaxError"},
       {{"format-json"}, "undefined", 1, "no JSON form"},
-      {{"format-json", "/no/such/file.json"}, "", 2, "cannot read /no/such/file.json"},
+      {{"format-json", "/no/such/file.json"}, "", 2, "cannot read /no/such/file.json: No such file"},
+      {{"format-json", "/"}, "", 2, "cannot read /: Is a directory"},
       {{"format-json", "a.json", "b.json"}, "", 2, "usage: kavelin format-json [FILE]"},
       {{"format-json", "--pretty"}, "", 2, "usage: kavelin format-json [FILE]"},
   };
@@ -44,6 +47,21 @@ TEST(FormatJsonCommand, FailuresExplainThemselvesInOneLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1);
+  }
+}
+
+// Output that cannot be written (a full disk) is an error on either path, never a silent success.
+TEST(FormatJsonCommand, OutputThatCannotBeWrittenFails) {
+  QTemporaryDir dir;
+  for (const char* input : {"[\"strict JSON\"]", "['script form']"}) {
+    SCOPED_TRACE(input);
+    WriteFileForTest(dir.filePath("in.json"), input);
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(QCoreApplication::applicationDirPath() + "/../kavelin", {"format-json", dir.filePath("in.json")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("cannot write the output"));
   }
 }
 
