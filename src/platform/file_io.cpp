@@ -12,14 +12,6 @@
 #include <unistd.h>
 #include <QCoreApplication>
 
-FileStamp StampOf(const struct stat& info) {
-  FileStamp stamp;
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  return stamp;
-}
-
 namespace {
 
 // A link is replaced by the file it points to, never by a plain file (a dangling link keeps its name).

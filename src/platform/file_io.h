@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -7,18 +9,6 @@
 #include <string_view>
 
 // Whole-file access through the file-system seam (platform/file_system.h).
-
-// What tells one version of a file from another without reading it.
-struct FileStamp {
-  std::int64_t size = 0;
-  std::int64_t modifiedNs = 0;  // modification time in nanoseconds since the epoch
-  std::uint64_t inode = 0;      // an atomic replacement by another program gives a new one
-  bool operator==(const FileStamp&) const = default;
-};
-
-struct stat;
-// The stamp of a file as fstat or stat describes it.
-FileStamp StampOf(const struct stat& info);
 
 // Every write is atomic: a temporary file in the same folder is written, flushed and fsynced, then
 // renamed over the target, so a crash never leaves half a file behind; on failure the target keeps its

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_io.h"
+#include "platform/file_stamp.h"
 
 #include <cstddef>
 #include <cstdint>
