@@ -19,6 +19,8 @@ BackgroundWindow::BackgroundWindow(QWidget* mainWindow)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   setObjectName(QStringLiteral("backgroundWindow"));
+  // Never seen on the window (it has no caption) but named for window lists and screen readers.
+  setWindowTitle(QStringLiteral("背景窗口"));
 }
 
 bool BackgroundWindow::SetPictureBytes(const QByteArray& bytes) {
