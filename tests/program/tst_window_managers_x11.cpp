@@ -30,14 +30,11 @@ bool Xdotool(const QStringList& arguments, QByteArray* out = nullptr) {
   return true;
 }
 
-// Visible windows that match an xdotool search.
-std::vector<x11::Window> Search(const QStringList& criteria) {
-  QByteArray out;
-  std::vector<x11::Window> windows;
-  if (!Xdotool(QStringList{"search", "--onlyvisible"} + criteria, &out)) return windows;
-  for (const QByteArray& line : out.split('\n'))
-    if (!line.isEmpty()) windows.push_back(line.toUInt());
-  return windows;
+// The shown window of the process titled `title` (0 for none).
+x11::Window ShownWindowTitled(qint64 pid, const QString& title) {
+  for (x11::Window window : x11::ShownWindowsOf(pid))
+    if (x11::WindowTitle(window) == title) return window;
+  return 0;
 }
 
 QString Shown() { return ReadSetting(keys::kBackgroundShown); }
@@ -71,22 +68,13 @@ class RunningKavelin {
   // Waits for the main window and the background window beside it.
   bool FindWindows() {
     if (!process_.waitForStarted()) return false;
-    const QString pid = QString::number(process_.processId());
-    auto found = [&] {
-      // Qt gives some widgets native windows of their own, under the same name, and xdotool takes the
-      // background window's name for it too: the main window is the largest of the others.
-      const std::vector<x11::Window> background = Search({"--pid", pid, "--name", "^背景窗口$"});
-      background_ = background.empty() ? 0 : background.front();
-      int largest = 0;
-      for (x11::Window window : Search({"--pid", pid, "--name", "^Kavelin$"})) {
-        const QSize size = x11::ScreenGeometry(window).size();
-        if (window == background_ || size.width() * size.height() <= largest) continue;
-        largest = size.width() * size.height();
-        main_ = window;
-      }
-      return main_ != 0 && background_ != 0;
-    };
-    return QTest::qWaitFor(found, kWait);
+    return QTest::qWaitFor(
+        [this] {
+          main_ = ShownWindowTitled(pid(), QStringLiteral("Kavelin"));
+          background_ = ShownWindowTitled(pid(), QStringLiteral("背景窗口"));
+          return main_ != 0 && background_ != 0;
+        },
+        kWait);
   }
 
   // Clicks the menu title "界面" on the menu bar, waits for its menu and picks the item `downs`
@@ -94,7 +82,7 @@ class RunningKavelin {
   bool ChooseFromInterfaceMenu(int downs) {
     const QPoint title = x11::ScreenGeometry(main_).topLeft() + QPoint(80, 14);
     if (!Xdotool({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"})) return false;
-    const qint64 pid = process_.processId();
+    const qint64 pid = this->pid();
     if (!QTest::qWaitFor([pid] { return x11::PopupShown(pid); }, kWait)) return false;
     QStringList keys{"key"};
     for (int i = 0; i < downs; ++i) keys << "Down";
@@ -102,6 +90,7 @@ class RunningKavelin {
     return QTest::qWaitFor([pid] { return !x11::PopupShown(pid); }, kWait);
   }
 
+  qint64 pid() const { return process_.processId(); }
   x11::Window main() const { return main_; }
   x11::Window background() const { return background_; }
 
@@ -163,9 +152,10 @@ class WindowManagersX11Test : public QObject {
 
     // Shown by the background slider of "透明度设置", put where it leaves the menu bar free.
     QVERIFY(kavelin.ChooseFromInterfaceMenu(1));
-    QByteArray found;
-    QVERIFY(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^透明度设置$"}, &found));
-    const QString transparency = QString::fromLatin1(found.split('\n').first());
+    x11::Window transparencyWindow = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((transparencyWindow = ShownWindowTitled(kavelin.pid(), QStringLiteral("透明度设置"))) != 0,
+                             kWait);
+    const QString transparency = QString::number(transparencyWindow);
     const QRect main = x11::ScreenGeometry(kavelin.main());
     QVERIFY(Xdotool(
         {"windowmove", "--sync", transparency, QString::number(main.left() + 200), QString::number(main.top() + 100)}));
@@ -182,9 +172,12 @@ class WindowManagersX11Test : public QObject {
     QVERIFY(kavelin.ChooseFromInterfaceMenu(5));
     QTRY_COMPARE_WITH_TIMEOUT(Shown(), QStringLiteral("真"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(x11::IsViewable(kavelin.background()), kWait);
+    const QRect placed = x11::ScreenGeometry(kavelin.main());
     QVERIFY(Xdotool({"windowminimize", "--sync", QString::number(kavelin.main())}));
     QTRY_VERIFY_WITH_TIMEOUT(!x11::IsViewable(kavelin.background()), kWait);
     QVERIFY(Xdotool({"windowactivate", "--sync", QString::number(kavelin.main())}));
+    // openbox animates the restore: the window is shown while it still grows back into its place.
+    QTRY_COMPARE_WITH_TIMEOUT(x11::ScreenGeometry(kavelin.main()), placed, kWait);
     VERIFY_UNDER_AND_MENU_REACHABLE(kavelin);
   }
 };

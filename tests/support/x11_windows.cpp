@@ -57,15 +57,27 @@ Reply<xcb_query_tree_reply_t> Tree(Window window) {
   return Reply<xcb_query_tree_reply_t>(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
 }
 
-}  // namespace
-
-std::vector<Window> StackedTopLevels() {
-  if (!Connection()) return {};
-  Reply<xcb_query_tree_reply_t> tree = Tree(Root());
+std::vector<Window> Children(Window window) {
+  Reply<xcb_query_tree_reply_t> tree = Tree(window);
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   return {children, children + xcb_query_tree_children_length(tree.get())};
 }
+
+Reply<xcb_get_window_attributes_reply_t> Attributes(Window window) {
+  xcb_connection_t* connection = Connection();
+  return Reply<xcb_get_window_attributes_reply_t>(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+}
+
+bool MadeBy(Window window, qint64 pid) {
+  const std::vector<uint32_t> owner = Property32(window, "_NET_WM_PID");
+  return !owner.empty() && owner.front() == pid;
+}
+
+}  // namespace
+
+std::vector<Window> StackedTopLevels() { return Connection() ? Children(Root()) : std::vector<Window>{}; }
 
 Window TopLevelOf(Window window) {
   const Window root = Root();
@@ -86,12 +98,32 @@ bool StackedBelow(Window lower, Window upper) {
 }
 
 bool IsViewable(Window window) {
-  xcb_connection_t* connection = Connection();
-  if (!connection) return false;
-  Reply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+  if (!Connection()) return false;
+  Reply<xcb_get_window_attributes_reply_t> attributes = Attributes(window);
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+std::vector<Window> ShownWindowsOf(qint64 pid) {
+  std::vector<Window> shown;
+  auto take = [&](Window window) {
+    Reply<xcb_get_window_attributes_reply_t> attributes = Attributes(window);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
+      shown.push_back(window);
+  };
+  // A manager's frames are the root's children with the clients one level down; the search never
+  // goes into a window of the process, where Qt's native child windows carry its name and pid too.
+  for (Window top : StackedTopLevels()) {
+    if (MadeBy(top, pid)) {
+      take(top);
+      continue;
+    }
+    for (Window client : Children(top))
+      if (MadeBy(client, pid)) take(client);
+  }
+  return shown;
+}
+
+QString WindowTitle(Window window) { return Connection() ? PropertyText(window, "_NET_WM_NAME") : QString(); }
 
 QRect ScreenGeometry(Window window) {
   xcb_connection_t* connection = Connection();
@@ -121,14 +153,11 @@ Window FocusWindow() {
 }
 
 bool PopupShown(qint64 pid) {
-  xcb_connection_t* connection = Connection();
-  if (!connection) return false;
   for (Window window : StackedTopLevels()) {
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !attributes->override_redirect) continue;
-    const std::vector<uint32_t> owner = Property32(window, "_NET_WM_PID");
-    if (!owner.empty() && owner.front() == pid) return true;
+    Reply<xcb_get_window_attributes_reply_t> attributes = Attributes(window);
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && attributes->override_redirect &&
+        MadeBy(window, pid))
+      return true;
   }
   return false;
 }

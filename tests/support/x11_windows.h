@@ -20,6 +20,13 @@ bool StackedBelow(Window lower, Window upper);
 bool IsViewable(Window window);
 // The window's place and size on the screen.
 QRect ScreenGeometry(Window window);
+// The top-level windows of the process `pid` that are shown and managed (no pop-ups), as the window
+// manager sees them: each is the outermost window of the process on its branch of the tree (the
+// client in a manager's frame, or a child of the root window with no manager), never a native child
+// window Qt makes inside one.
+std::vector<Window> ShownWindowsOf(qint64 pid);
+// The window's title (_NET_WM_NAME).
+QString WindowTitle(Window window);
 // The name of the window manager that manages the screen now ("" for none).
 QString WindowManagerName();
 // The window that has the keyboard focus (0 for none).
