@@ -550,14 +550,6 @@ Cancel: stay on this note and do nothing</translation>
         <translation>Notes</translation>
     </message>
     <message>
-        <source>内容</source>
-        <translation>Content</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
         <source>只读：此文件不是纯文本，保存会改变它</source>
         <translation>Read-only: this file is not plain text, and saving would change it</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "cloud/cloud_session.h"
 #include "objects/regex_object.h"
 #include "platform/program_end.h"
+#include "shell/note_list_rows.h"
 
 #include <QList>
 #include <QTreeWidget>
@@ -45,9 +46,7 @@ void ShowCloudNotes(QTreeWidget* list, const std::vector<CloudNoteRow>& rows) {
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   for (const CloudNoteRow& row : rows) {
-    auto* item = new QTreeWidgetItem;
-    for (int column = 0; column < 4; ++column) item->setText(column, row.cells[static_cast<size_t>(column)]);
-    items.append(item);
+    items.append(NewNoteRow(row.cells[0], row.cells[1], row.cells[2], row.cells[3]));
   }
   list->addTopLevelItems(items);
 }
@@ -61,7 +60,7 @@ int FillCloudList(QTreeWidget* list, const RuntimeText& page) {
 QString SelectedNoteId(const QTreeWidget* list) {
   if (!list) return {};
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->text(0);
+  return selected.isEmpty() ? QString() : NoteRowOf(*selected.first()).key;
 }
 
 std::vector<CloudNoteRow> ListCloudNotes(CloudSession session) {

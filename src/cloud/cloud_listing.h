@@ -29,7 +29,7 @@ void ShowCloudNotes(QTreeWidget* list, const std::vector<CloudNoteRow>& rows);
 // Cuts the notes out of the page and shows them in the list; returns how many were found.
 int FillCloudList(QTreeWidget* list, const RuntimeText& page);
 
-// The id (column "id") of the selected row of the note list; empty when no row is selected.
+// The id of the selected row of the note list; empty when no row is selected.
 QString SelectedNoteId(const QTreeWidget* list);
 
 // Fetches the note-list page with a copy of the session and cuts the notes out of it: the work of

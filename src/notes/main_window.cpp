@@ -5,6 +5,7 @@
 #include "shell/data_reset.h"
 #include "shell/hide_hotkey.h"
 #include "shell/menu_shortcuts.h"
+#include "shell/note_list_rows.h"
 #include "shell/shown_children_accessible.h"
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
@@ -114,14 +115,13 @@ class MainWindowNoteView : public NoteView {
     list->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(fileNames.size());
-    for (const QString& name : fileNames) rows << new QTreeWidgetItem({folder, name});
+    for (const QString& name : fileNames) rows << NewNoteRow(folder, name);
     list->addTopLevelItems(rows);  // one insertion for the whole list
     list->setUpdatesEnabled(true);
   }
 
   void AppendNoteRow(const QString& folder, const QString& fileName) override {
-    auto* row = new QTreeWidgetItem({folder, fileName, QString(), QString()});
-    window_.noteList()->addTopLevelItem(row);
+    window_.noteList()->addTopLevelItem(NewNoteRow(folder, fileName));
   }
 
   void ShowNoteName(const QString& name) override { window_.statusPart(0)->setText(name); }
@@ -256,20 +256,15 @@ void MainWindow::BuildControls() {
   noteList_->setObjectName(QStringLiteral("noteList"));
   noteList_->setAccessibleName(QCoreApplication::translate("MainWindow", "笔记列表"));
   noteList_->setHeader(new PlainHeaderView(noteList_));
-  noteList_->setColumnCount(4);
-  noteList_->setHeaderLabels({QStringLiteral("id"), QCoreApplication::translate("MainWindow", "笔记列表"),
-                              QCoreApplication::translate("MainWindow", "内容"),
-                              QCoreApplication::translate("MainWindow", "时间")});
+  noteList_->setColumnCount(1);
+  noteList_->setHeaderLabels({QCoreApplication::translate("MainWindow", "笔记列表")});
   noteList_->setRootIsDecorated(false);
   noteList_->setUniformRowHeights(true);  // fast with thousands of notes
   noteList_->setSelectionMode(QAbstractItemView::SingleSelection);
   noteList_->setContextMenuPolicy(Qt::CustomContextMenu);
   noteList_->header()->setStretchLastSection(false);
   noteList_->header()->setMinimumSectionSize(0);
-  noteList_->setColumnWidth(0, 0);
-  noteList_->setColumnWidth(1, kDesignListWidth);
-  noteList_->setColumnWidth(2, 0);
-  noteList_->setColumnWidth(3, 0);
+  noteList_->setColumnWidth(0, kDesignListWidth);
   noteList_->setGeometry(0, 0, kDesignListWidth, height());
 
   editor_ = new QPlainTextEdit(central_);
@@ -583,8 +578,8 @@ QTreeWidgetItem* MainWindow::LocalNoteRow(const QString& path) const {
   const QString folder = FolderPartOfPath(path);
   const QString name = path.mid(folder.size());
   if (name.isEmpty()) return nullptr;
-  for (QTreeWidgetItem* row : noteList_->findItems(name, Qt::MatchExactly, 1))
-    if (row->text(0) == folder) return row;
+  for (QTreeWidgetItem* row : noteList_->findItems(name, Qt::MatchExactly))
+    if (NoteRowOf(*row).key == folder) return row;
   return nullptr;
 }
 
@@ -676,16 +671,16 @@ void MainWindow::OnNoteSelectionChanged() {
   }
   if (noteMode() == NoteMode::Cloud) {
     // Read the row first: keeping the edits refreshes the list, which deletes its rows.
-    const QString id = row->text(0);
-    const QString text = row->text(2);
+    const NoteRowFields note = NoteRowOf(*row);
     if (!KeepOrDropCloudEdits()) {
       ReselectShownCloudNote();
       return;
     }
-    ShowCloudNote(id, text);
+    ShowCloudNote(note.key, note.text);
     return;
   }
-  if (notes_->SelectNote(row->text(0), row->text(1))) return;
+  const NoteRowFields note = NoteRowOf(*row);
+  if (notes_->SelectNote(note.key, note.name)) return;
   // The open note could not be saved: it stays open, and so does its row.
   filling_ = true;
   noteList_->clearSelection();
@@ -731,7 +726,7 @@ void MainWindow::ReselectShownCloudNote() {
   QTreeWidgetItem* shown = nullptr;
   if (shownCloudNoteId_) {
     for (int i = 0; i < noteList_->topLevelItemCount() && !shown; ++i)
-      if (noteList_->topLevelItem(i)->text(0) == *shownCloudNoteId_) shown = noteList_->topLevelItem(i);
+      if (NoteRowOf(*noteList_->topLevelItem(i)).key == *shownCloudNoteId_) shown = noteList_->topLevelItem(i);
   }
   if (shown)
     noteList_->setCurrentItem(shown);

@@ -84,7 +84,8 @@ class MainWindow : public QMainWindow {
 
   // Controls.
   QPlainTextEdit* editor() const { return editor_; }
-  QTreeWidget* noteList() const { return noteList_; }  // columns "id", "笔记列表", "内容", "时间"
+  // One column, "笔记列表"; each row's folder or id, text and time are read with NoteRowOf.
+  QTreeWidget* noteList() const { return noteList_; }
   // The regex tester's results, a model/view list so a million rows stay cheap; hidden until used.
   QTreeView* resultsList() const { return resultsList_; }
   // The find bar under the editor ("查找", "替换"), hidden until asked for.

@@ -4,6 +4,7 @@
 #include "cloud/cloud_session.h"
 #include "cloud/cloud_test_support.h"
 #include "cloud/notes_service_stand_in.h"
+#include "shell/note_list_rows.h"
 #include "support/temp_home.h"
 
 #include <QTreeWidget>
@@ -154,8 +155,7 @@ TEST_F(CloudRequests, CommandsAgainstAnUnreachableServiceFailQuietlyAndStillRefr
 
 class CloudRefresh : public CloudRequests {
  protected:
-  CloudRefresh() { list_.setColumnCount(4); }
-  void AddLocalRow() { list_.addTopLevelItem(new QTreeWidgetItem(QStringList{"", "local.txt"})); }
+  void AddLocalRow() { list_.addTopLevelItem(NewNoteRow("", "local.txt")); }
   bool WaitIdle() {
     return WaitUntil([&] { return refresher_.pending() == 0; });
   }
@@ -172,10 +172,10 @@ TEST_F(CloudRefresh, FillsTheListFromTheServiceWithACopyOfTheSession) {
   EXPECT_EQ(list_.topLevelItemCount(), 0);  // cleared before the request
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(list_.topLevelItemCount(), 2);
-  EXPECT_EQ(list_.topLevelItem(0)->text(0), "X1");
-  EXPECT_EQ(list_.topLevelItem(0)->text(2), "ab c");
-  EXPECT_EQ(list_.topLevelItem(1)->text(1), QStringLiteral("标题"));
-  EXPECT_EQ(list_.topLevelItem(1)->text(3), "10:02");
+  EXPECT_EQ(NoteRowOf(*list_.topLevelItem(0)).key, "X1");
+  EXPECT_EQ(NoteRowOf(*list_.topLevelItem(0)).text, "ab c");
+  EXPECT_EQ(list_.topLevelItem(1)->text(0), QStringLiteral("标题"));
+  EXPECT_EQ(NoteRowOf(*list_.topLevelItem(1)).time, "10:02");
 
   std::vector<TestHttpRequest> gets = service_.requestsTo("/cgi-bin/note_list");
   ASSERT_EQ(gets.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(CloudRefresh, RowsThatArriveAfterCloudModeWasLeftAreDropped) {
   AddLocalRow();  // the local listing that replaced the cloud list
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(list_.topLevelItemCount(), 1);
-  EXPECT_EQ(list_.topLevelItem(0)->text(1), "local.txt");
+  EXPECT_EQ(list_.topLevelItem(0)->text(0), "local.txt");
 }
 
 TEST_F(CloudRefresh, OnlyTheLatestOfTwoOverlappingRefreshesFillsTheList) {
@@ -235,8 +235,8 @@ TEST_F(CloudRefresh, OnlyTheLatestOfTwoOverlappingRefreshesFillsTheList) {
   refresher_.Refresh();
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(list_.topLevelItemCount(), 2);
-  EXPECT_EQ(list_.topLevelItem(0)->text(0), "NEW1");
-  EXPECT_EQ(list_.topLevelItem(1)->text(0), "NEW2");
+  EXPECT_EQ(NoteRowOf(*list_.topLevelItem(0)).key, "NEW1");
+  EXPECT_EQ(NoteRowOf(*list_.topLevelItem(1)).key, "NEW2");
   EXPECT_EQ(filled, QList<int>{2});
 }
 

@@ -4,6 +4,7 @@
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
 #include "shell/message_boxes.h"
+#include "shell/note_list_rows.h"
 #include "shell/restart.h"
 #include "notes/document_filler.h"
 #include "notes/folder_change_watch.h"
@@ -35,7 +36,7 @@ namespace {
 QString Note(const QString& name) { return LocalNotesFolder() + name; }
 
 QTreeWidgetItem* RowNamed(MainWindow& window, const QString& fileName) {
-  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly, 1);
+  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly);
   return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -430,8 +431,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!window->Item(items::kLocalMode)->isChecked());
     QCOMPARE(window->noteList()->topLevelItemCount(), 0);
 
-    // A cloud row shows its "内容" column; its text never reaches the local note.
-    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"7", "cloud title", "cloud\r\ntext", "t"}));
+    // A cloud row shows its note's text; the text never reaches the local note.
+    window->noteList()->addTopLevelItem(NewNoteRow("7", "cloud title", "cloud\r\ntext", "t"));
     window->noteList()->setCurrentItem(window->noteList()->topLevelItem(0));
     QCOMPARE(window->EditorText(), QStringLiteral("cloud\r\ntext"));
     TypeAtEnd(*window, "!");
@@ -519,7 +520,7 @@ class MainWindowTest : public QObject {
       QVERIFY(!QFileInfo::exists(Note("a.txt")));
       QCOMPARE(ReadFileForTest(home_->path() + "/share/Trash/files/a.txt"), QByteArray("a"));
       QCOMPARE(window->noteList()->topLevelItemCount(), 1);
-      QCOMPARE(window->noteList()->topLevelItem(0)->text(1), QStringLiteral("b.txt"));
+      QCOMPARE(window->noteList()->topLevelItem(0)->text(0), QStringLiteral("b.txt"));
       QVERIFY(window->editor()->toPlainText().isEmpty());
       QVERIFY(window->currentNotePath().isEmpty());
       QVERIFY(boxes.isEmpty());
@@ -527,7 +528,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("a"));
       QCOMPARE(window->currentNotePath(), Note("a.txt"));
       QCOMPARE(window->editor()->toPlainText(), QStringLiteral("a+"));
-      QCOMPARE(window->noteList()->currentItem()->text(1), QStringLiteral("a.txt"));
+      QCOMPARE(window->noteList()->currentItem()->text(0), QStringLiteral("a.txt"));
       QCOMPARE(boxes.size(), 1);
       QVERIFY2(boxes[0].startsWith(QStringLiteral("无法把笔记移到回收站，笔记未删除：\n") + Note("a.txt")),
                qPrintable(boxes[0]));
@@ -597,8 +598,8 @@ class MainWindowTest : public QObject {
       window->noteList()->clear();  // like the refresh that follows an upload
     };
     window->Item(items::kCloudMode)->trigger();
-    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"7", "seven", "seven's text", "t"}));
-    window->noteList()->addTopLevelItem(new QTreeWidgetItem({"8", "eight", "eight's text", "t"}));
+    window->noteList()->addTopLevelItem(NewNoteRow("7", "seven", "seven's text", "t"));
+    window->noteList()->addTopLevelItem(NewNoteRow("8", "eight", "eight's text", "t"));
     if (noteShown) window->noteList()->setCurrentItem(window->noteList()->topLevelItem(0));
     const QString before = window->editor()->toPlainText();
     TypeAtEnd(*window, "!");
@@ -627,7 +628,7 @@ class MainWindowTest : public QObject {
       QVERIFY(window->Item(items::kCloudMode)->isChecked());
       QVERIFY(!window->Item(items::kLocalMode)->isChecked());
       QTreeWidgetItem* marked = window->noteList()->selectedItems().value(0);
-      QCOMPARE(marked ? marked->text(0) : QString(), noteShown ? QStringLiteral("7") : QString());
+      QCOMPARE(marked ? NoteRowOf(*marked).key : QString(), noteShown ? QStringLiteral("7") : QString());
     } else if (leave) {
       QCOMPARE(window->noteMode(), NoteMode::Local);
       QCOMPARE(window->editor()->toPlainText(), QStringLiteral("local"));
@@ -675,7 +676,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("a edited"));
     QVERIFY(window->editor()->document()->isModified());
     QTreeWidgetItem* marked = list->selectedItems().value(0);
-    QCOMPARE(marked ? marked->text(1) : QString(), QStringLiteral("a.txt"));
+    QCOMPARE(marked ? marked->text(0) : QString(), QStringLiteral("a.txt"));
   }
 
   // A note made or removed behind the window (the notes command, a file manager, a restore) joins or
@@ -703,7 +704,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window->editor()->document()->isModified());
     QCOMPARE(window->editor()->textCursor().position(), caret);
     QTreeWidgetItem* marked = window->noteList()->selectedItems().value(0);
-    QCOMPARE(marked ? marked->text(1) : QString(), QStringLiteral("n30.txt"));
+    QCOMPARE(marked ? marked->text(0) : QString(), QStringLiteral("n30.txt"));
     QCOMPARE(scroll->value(), 5);
 
     window->Item(items::kCloudMode)->trigger();

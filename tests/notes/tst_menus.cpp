@@ -6,6 +6,7 @@
 #include "settings/settings_keys.h"
 #include "shell/interface_language.h"
 #include "shell/message_boxes.h"
+#include "shell/note_list_rows.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/note_dialogs.h"
@@ -154,7 +155,7 @@ QString Note(const QString& name) { return LocalNotesFolder() + name; }
 
 QString ChosenRow(MainWindow& window) {
   const auto selected = window.noteList()->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->text(1);
+  return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
 }  // namespace
@@ -391,8 +392,8 @@ class MenusTest : public QObject {
     auto window = StartWithNotes();
     window->Item(items::kCloudMode)->trigger();
     for (const char* id : {"1", "2"})
-      window->noteList()->addTopLevelItem(new QTreeWidgetItem(
-          {QString::fromLatin1(id), QStringLiteral("title"), QStringLiteral("cloud %1").arg(id), QString()}));
+      window->noteList()->addTopLevelItem(
+          NewNoteRow(QString::fromLatin1(id), QStringLiteral("title"), QStringLiteral("cloud %1").arg(id)));
     window->Item(items::kNextNote)->trigger();
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cloud 1"));
     window->Item(items::kNextNote)->trigger();

@@ -33,7 +33,7 @@ class NoteHistoryWindowTest : public QObject {
   std::unique_ptr<MainWindow> StartWithNote(const QString& fileName) {
     auto window = std::make_unique<MainWindow>();
     window->RunStartup();
-    const auto rows = window->noteList()->findItems(fileName, Qt::MatchExactly, 1);
+    const auto rows = window->noteList()->findItems(fileName, Qt::MatchExactly);
     if (!rows.isEmpty()) window->noteList()->setCurrentItem(rows.first());
     return window;
   }

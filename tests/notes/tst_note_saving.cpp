@@ -30,14 +30,14 @@ namespace {
 QString Note(const QString& name) { return LocalNotesFolder() + name; }
 
 void Choose(MainWindow& window, const QString& fileName) {
-  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly, 1);
+  const auto found = window.noteList()->findItems(fileName, Qt::MatchExactly);
   QVERIFY2(!found.isEmpty(), qPrintable(fileName));
   window.noteList()->setCurrentItem(found.first());
 }
 
 QString ChosenRow(MainWindow& window) {
   const auto selected = window.noteList()->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->text(1);
+  return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
 void TypeAtEnd(MainWindow& window, const QString& text) {

@@ -5,6 +5,8 @@
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "program/feature_wiring.h"
+#include "settings/folders.h"
+#include "shell/note_list_rows.h"
 #include "support/temp_home.h"
 
 #include <QAccessible>
@@ -47,6 +49,14 @@ void CollectNameless(QAccessibleInterface* node, QStringList& nameless, int dept
   if (node->role() == QAccessible::Table || node->role() == QAccessible::Tree || node->role() == QAccessible::List)
     return;  // rows are named by their text
   for (int i = 0; i < node->childCount(); ++i) CollectNameless(node->child(i), nameless, depth + 1);
+}
+
+// Every text a screen reader can read below `node`: names, descriptions and values, cells included.
+void CollectTexts(QAccessibleInterface* node, QStringList& texts, int depth = 0) {
+  if (!node || depth > 6) return;
+  for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+    if (!node->text(kind).isEmpty()) texts << node->text(kind);
+  for (int i = 0; i < node->childCount(); ++i) CollectTexts(node->child(i), texts, depth + 1);
 }
 
 QList<QObject*> ExposedChildren(QWidget* widget) {
@@ -111,6 +121,33 @@ class AccessibilityTest : public QObject {
     QVERIFY(exposed.contains(window.resultsList()));
     const int index = areaNode->indexOfChild(QAccessible::queryAccessibleInterface(window.resultsList()));
     QCOMPARE(areaNode->child(index)->object(), window.resultsList());
+  }
+
+  // A screen reader reads every column a table has, shown or not: the note list has one, the notes'
+  // names, and nothing of a local note's folder or a cloud note's id, text or time can be reached.
+  void noteListExposesOnlyTheNames() {
+    TempHome home;
+    WriteFileForTest(LocalNotesFolder() + QStringLiteral("a.txt"), "local body");
+    MainWindow window;
+    WireAllFeatures(window);
+    window.RunStartup();
+    window.show();
+    window.noteList()->addTopLevelItem(NewNoteRow("7", QStringLiteral("云端标题"), "cloud body", "10:02"));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.noteList());
+    QAccessibleTableInterface* table = list->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 2);  // once the view has laid out the row added
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) CollectTexts(table->cellAt(row, 0), texts);
+    QCOMPARE(texts, (QStringList{"a.txt", QStringLiteral("云端标题")}));
+    texts.clear();
+    CollectTexts(list, texts);
+    for (const QString& hidden : {LocalNotesFolder(), QStringLiteral("7"), QStringLiteral("cloud body"),
+                                  QStringLiteral("10:02"), QStringLiteral("local body")}) {
+      for (const QString& text : texts) QVERIFY2(!text.contains(hidden), qPrintable(text));
+    }
   }
 
   // Every control of every tool window has a name, Chinese like its caption.

@@ -6,6 +6,7 @@
 #include "cloud/cloud_test_support.h"
 #include "cloud/mailbox_window.h"
 #include "cloud/notes_service_stand_in.h"
+#include "shell/note_list_rows.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
@@ -24,9 +25,10 @@ namespace {
 const std::string kFixedText = "\xB2\xE2\xCA\xD4\xC4\xDA\xC8\xDD";
 const std::string kTail = "&s=comm&cginame=note_edit&ef=js&t=compose_send.json&resp_charset=UTF8";
 
-QStringList Column(const QTreeWidget* list, int column) {
+// One field of every row of the note list, in list order.
+QStringList Column(const QTreeWidget* list, QString NoteRowFields::*field) {
   QStringList cells;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) cells << list->topLevelItem(i)->text(column);
+  for (int i = 0; i < list->topLevelItemCount(); ++i) cells << NoteRowOf(*list->topLevelItem(i)).*field;
   return cells;
 }
 
@@ -51,7 +53,7 @@ class CloudLoopTest : public QObject {
   void Select(MainWindow& window, const QString& id) {
     QTreeWidget* list = window.noteList();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-      if (list->topLevelItem(i)->text(0) == id) {
+      if (NoteRowOf(*list->topLevelItem(i)).key == id) {
         list->setCurrentItem(list->topLevelItem(i));
         return;
       }
@@ -96,9 +98,9 @@ class CloudLoopTest : public QObject {
     mailbox->close();
 
     // List.
-    QTRY_COMPARE_WITH_TIMEOUT(Column(window.noteList(), 0), QStringList{"X0"}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Column(window.noteList(), &NoteRowFields::key), QStringList{"X0"}, 30000);
     WaitForList(window);
-    QCOMPARE(Column(window.noteList(), 1), QStringList{QStringLiteral("第一条")});
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::name), QStringList{QStringLiteral("第一条")});
     std::vector<TestHttpRequest> lists = service.requestsTo("/cgi-bin/note_list");
     QVERIFY(lists.size() >= 2);
     QCOMPARE(lists.front().query, std::string("sid=&viewmode=list&s=digest&date=&catid=0&keyword=&flag=&page="));
@@ -123,8 +125,8 @@ class CloudLoopTest : public QObject {
                  kFixedText + kTail);
     QCOMPARE(QString::fromStdString(edits[0].header("Cookie")), cookie);
     QVERIFY(edits[0].header("User-Agent").find("QQBrowser/9.4.7658.400") != std::string::npos);
-    QCOMPARE(Column(window.noteList(), 0), (QStringList{"N1", "X0"}));
-    QCOMPARE(Column(window.noteList(), 2), (QStringList{"ab c", "hello world"}));
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::key), (QStringList{"N1", "X0"}));
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::text), (QStringList{"ab c", "hello world"}));
 
     // Overwrite the selected note.
     Select(window, "N1");
@@ -137,8 +139,9 @@ class CloudLoopTest : public QObject {
              "sid=S&editormode=0&subject=&content__html=%61%62+%63%0D%0A%B5%DA%B6%FE%D0%D0<div></div>"
              "&catid=1&actiontype=send&contenttext=" +
                  kFixedText + "&noteid=_N1" + kTail);
-    QCOMPARE(Column(window.noteList(), 0), (QStringList{"N1", "X0"}));
-    QCOMPARE(Column(window.noteList(), 2), (QStringList{QStringLiteral("ab c 第二行"), "hello world"}));
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::key), (QStringList{"N1", "X0"}));
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::text),
+             (QStringList{QStringLiteral("ab c 第二行"), "hello world"}));
 
     // Delete the selected note.
     Select(window, "N1");
@@ -151,7 +154,7 @@ class CloudLoopTest : public QObject {
     QCOMPARE(deletes[0].header("Host"), service.hostHeader());
     QCOMPARE(deletes[0].header("Connection"), std::string("Keep-Alive"));
     QCOMPARE(QString::fromStdString(deletes[0].header("Cookie")), cookie);
-    QCOMPARE(Column(window.noteList(), 0), QStringList{"X0"});
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::key), QStringList{"X0"});
 
     // Every answer set a cookie; the program's session cookie is still the captured one.
     QCOMPARE(ReadSetting(keys::kCookie), cookie);
@@ -162,7 +165,7 @@ class CloudLoopTest : public QObject {
     Trigger(window, items::kLocalMode);
     QCOMPARE(window.EditorText(), QStringLiteral("local text"));
     Trigger(window, items::kCloudMode);
-    QCOMPARE(Column(window.noteList(), 0), QStringList{"X0"});
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::key), QStringList{"X0"});
     QCOMPARE(boxes.boxes.size(), size_t{1});
 
     // Closing in cloud mode writes no cloud text into the local note.
