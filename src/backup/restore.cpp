@@ -122,6 +122,11 @@ constexpr std::size_t kBatchBytes = 64 << 20;
 constexpr std::size_t kBatchFiles = 2048;
 // Each folder a batch writes into stays open until the batch is in place.
 constexpr std::size_t kBatchFolders = 256;
+// Deciphered bytes waiting to be written: 16 MB lets deciphering, the slower step, run on while the
+// writing thread waits for a folder the flush of the batch before is writing out (tens of
+// milliseconds on a busy disk); with a few megabytes it stopped for a quarter of the restore.
+constexpr std::size_t kStreamBufferSize = 1 << 20;
+constexpr int kStreamBuffers = 16;
 
 struct PendingFile {
   StagedFile file;
@@ -436,7 +441,8 @@ BackupFeed FeedStream(BackupRecordReader& reader, const FeedControl& control, st
                      [&reader](char* data, std::size_t size) {
                        reader.Feed(std::string_view(data, size));
                        return true;
-                     }});
+                     }},
+                    kStreamBufferSize, kStreamBuffers);
   BackupFeed feed;
   feed.size = total;
   while (char* buffer = conveyor.Acquire()) {
