@@ -3,6 +3,12 @@
 # runs interleaved, one process each: medians of the time to the first screen of text, the time until
 # the whole note is in, the longest stall of the event loop, peak memory, and the time per key typed
 # at the end afterwards. The load average is printed beside, as a busy machine stretches every figure.
+# Peak RSS is the process's whole peak, the program's own start-up memory included ("RSS before" is
+# that part), taken after the caret went to the end and the keys were typed; "peak in" is the peak
+# when the last of the note was in, before any of that.
+# SCINTILLA=1 adds a trial of QScintilla in the same runs (bench/scintilla_open_probe, built when its
+# development package is installed): "qsci" fills it a read at a time between events, "qsci bare"
+# sets the whole text at once; SCINTILLA_WRAP=none turns its line wrapping off.
 # Usage: bench/note_open_compare.sh [BUILD_DIR] [MEGABYTES...]   (default: 20 50)
 set -euo pipefail
 build=${1:-build}
@@ -11,16 +17,25 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20 50)
 probe=$(cd "$build" && pwd)/bench/note_open_probe
 [ -x "$probe" ] || { echo "no bench/note_open_probe in $build" >&2; exit 1; }
+scintilla=
+if [ "${SCINTILLA:-0}" = 1 ]; then
+  scintilla=$(cd "$build" && pwd)/bench/scintilla_open_probe
+  [ -x "$scintilla" ] || { echo "no bench/scintilla_open_probe in $build (libqscintilla2-qt6-dev)" >&2; exit 1; }
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} KAVELIN_NO_UPDATE_CHECK=1 HOME=$work/home
 export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$HOME"
 
-python3 - "$probe" "$work" "${sizes[@]}" <<'PY'
+python3 - "$probe" "$scintilla" "$work" "${sizes[@]}" <<'PY'
 import os, random, statistics, subprocess, sys
 
-probe, work, sizes = sys.argv[1], sys.argv[2], [int(s) for s in sys.argv[3:]]
+probe, scintilla, work, sizes = sys.argv[1], sys.argv[2], sys.argv[3], [int(s) for s in sys.argv[4:]]
+MODES = {"window": (probe, "window"), "bare": (probe, "bare")}
+if scintilla:
+    MODES["qsci"] = (scintilla, "pieces")
+    MODES["qsci bare"] = (scintilla, "bare")
 RUNS = int(os.environ.get("RUNS", "5"))
 
 def make_note(path, megabytes):
@@ -35,31 +50,36 @@ def make_note(path, megabytes):
             size += len(line.encode())
 
 def run(mode, path):
-    out = subprocess.run([probe, mode, path], capture_output=True, text=True, check=True).stdout
+    program, argument = MODES[mode]
+    out = subprocess.run([program, argument, path], capture_output=True, text=True, check=True).stdout
     return {k: float(v) for k, v in (pair.split("=") for pair in out.split())}
 
-keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "key_ms"]
+keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "peak_loaded_mb", "rss_before_mb", "key_ms"]
 for megabytes in sizes:
     path = os.path.join(work, "note%d.txt" % megabytes)
     make_note(path, megabytes)
     file_mb = os.path.getsize(path) / 2**20
-    results = {"window": [], "bare": []}
+    results = {mode: [] for mode in MODES}
     loads = []
     for _ in range(RUNS):
-        for mode in ("window", "bare"):
+        for mode in MODES:
             results[mode].append(run(mode, path))
         loads.append(os.getloadavg()[0])
     print("%d MB note (%.1f MiB), %d runs each, load %.1f..%.1f" % (megabytes, file_mb, RUNS, min(loads), max(loads)))
-    print("  %-8s %12s %10s %14s %12s %9s %8s" % ("", "first screen", "all in", "longest stall", "peak RSS", "RSS/file", "per key"))
+    print("  %-9s %12s %10s %14s %10s %9s %10s %9s %11s %8s" % (
+        "", "first screen", "all in", "longest stall", "peak in", "in/file", "peak RSS", "RSS/file",
+        "RSS before", "per key"))
     med = {}
-    for mode in ("window", "bare"):
+    for mode in MODES:
         med[mode] = {k: statistics.median(r[k] for r in results[mode]) for k in keys}
         m = med[mode]
-        print("  %-8s %9.0f ms %7.0f ms %11.0f ms %8.0f MiB %8.2fx %5.3f ms" % (
-            mode, m["first_screen_ms"], m["loaded_ms"], m["longest_stall_ms"], m["peak_rss_mb"],
-            m["peak_rss_mb"] / file_mb, m["key_ms"]))
-    print("  window/bare: all in %.2fx, first screen %.2fx, peak RSS %.2fx" % (
+        print("  %-9s %9.0f ms %7.0f ms %11.0f ms %6.0f MiB %8.2fx %6.0f MiB %8.2fx %7.0f MiB %5.3f ms" % (
+            mode, m["first_screen_ms"], m["loaded_ms"], m["longest_stall_ms"], m["peak_loaded_mb"],
+            m["peak_loaded_mb"] / file_mb, m["peak_rss_mb"], m["peak_rss_mb"] / file_mb, m["rss_before_mb"],
+            m["key_ms"]))
+    print("  window/bare: all in %.2fx, first screen %.2fx, peak in %.2fx, peak RSS %.2fx" % (
         med["window"]["loaded_ms"] / med["bare"]["loaded_ms"],
         med["window"]["first_screen_ms"] / med["bare"]["first_screen_ms"],
+        med["window"]["peak_loaded_mb"] / med["bare"]["peak_loaded_mb"],
         med["window"]["peak_rss_mb"] / med["bare"]["peak_rss_mb"]))
 PY

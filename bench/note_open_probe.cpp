@@ -4,94 +4,25 @@
 // typed at the end of the note afterwards.
 //   note_open_probe window PATH   the main window, the note opened as "打开文件" opens it
 //   note_open_probe bare PATH     a bare QPlainTextEdit: read, decode, setPlainText
-// Run by bench/note_open_compare.sh, one process per run, so each peak is the run's own.
+// Run by bench/note_open_compare.sh, one process per run, so each peak is the run's own. With
+// PROBE_EXIT_LOADED set the probe ends at once when the note is in, for a heap profiler's account of
+// what the loaded note holds (heaptrack --print-leaks).
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/note_dialogs.h"
 
+#include "editor_probe_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
+#include <memory>
 
-namespace {
-
-// Marks the first paint of the editor that shows some text.
-class FirstScreen : public QObject {
- public:
-  FirstScreen(QPlainTextEdit* editor, const QElapsedTimer& clock) : editor_(editor), clock_(clock) {}
-  qint64 at = -1;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (at < 0 && event->type() == QEvent::Paint && !editor_->document()->isEmpty()) at = clock_.elapsed();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QPlainTextEdit* editor_;
-  const QElapsedTimer& clock_;
-};
-
-// The longest gap between two ticks of a timer that asks for one every 2 ms.
-class StallProbe : public QObject {
- public:
-  explicit StallProbe(const QElapsedTimer& clock) : clock_(clock) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(2);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      const qint64 now = clock_.elapsed();
-      longest = std::max(longest, now - last_);
-      last_ = now;
-      if (onTick) onTick();
-    });
-  }
-  void Start() {
-    last_ = clock_.elapsed();
-    timer_.start();
-  }
-  void Stop() {
-    timer_.stop();
-    longest = std::max(longest, clock_.elapsed() - last_);
-  }
-  qint64 longest = 0;
-  std::function<void()> onTick;
-
- private:
-  const QElapsedTimer& clock_;
-  QTimer timer_;
-  qint64 last_ = 0;
-};
-
-double MillisecondsPerKey(QPlainTextEdit* editor) {
-  editor->moveCursor(QTextCursor::End);
-  constexpr int kKeys = 200;
-  QElapsedTimer typing;
-  typing.start();
-  for (int i = 0; i < kKeys; ++i) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(editor, &press);
-    QApplication::processEvents();
-  }
-  return static_cast<double>(typing.nsecsElapsed()) / 1e6 / kKeys;
-}
-
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-void Settle() {
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-}
-
-}  // namespace
+using namespace probe;
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -121,8 +52,8 @@ int main(int argc, char** argv) {
     editor = bare.get();
   }
   Settle();
-  const long rssBeforeKb = PeakRssKb();
-  FirstScreen firstScreen(editor, clock);
+  const double rssBeforeMb = PeakRssMb();
+  FirstScreen firstScreen([editor] { return !editor->document()->isEmpty(); }, clock);
   editor->viewport()->installEventFilter(&firstScreen);
 
   const qint64 start = clock.elapsed();
@@ -148,12 +79,17 @@ int main(int argc, char** argv) {
     app.exec();
   }
   probe.Stop();
+  const double loadedRssMb = CurrentRssMb();
+  const double loadedPeakMb = PeakRssMb();
+  // Under a heap profiler, what is still allocated at the exit is what the loaded note holds.
+  if (qEnvironmentVariableIsSet("PROBE_EXIT_LOADED")) std::_Exit(0);
+  editor->moveCursor(QTextCursor::End);
   const double perKey = MillisecondsPerKey(editor);
   std::printf(
       "first_screen_ms=%lld loaded_ms=%lld longest_stall_ms=%lld peak_rss_mb=%.1f rss_before_mb=%.1f "
-      "key_ms=%.3f chars=%d\n",
+      "rss_loaded_mb=%.1f peak_loaded_mb=%.1f key_ms=%.3f chars=%d\n",
       static_cast<long long>(firstScreen.at < 0 ? -1 : firstScreen.at - start),
-      static_cast<long long>(loadedAt - start), static_cast<long long>(probe.longest), PeakRssKb() / 1024.0,
-      rssBeforeKb / 1024.0, perKey, editor->document()->characterCount());
+      static_cast<long long>(loadedAt - start), static_cast<long long>(probe.longest), PeakRssMb(), rssBeforeMb,
+      loadedRssMb, loadedPeakMb, perKey, editor->document()->characterCount());
   return 0;
 }

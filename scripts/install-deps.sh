@@ -4,7 +4,7 @@
 #   test (the default): what building the program and running the whole suite need (`make test`)
 #   build: only what building and running the program need (a -DBUILD_TESTING=OFF build)
 #   package: build, and what `make package` needs to make the Debian package
-#   extras: test, and what the benchmarks' peer tools and the fuzzers need
+#   extras: test, and what the benchmarks' peer tools, the editor-component trial and the fuzzers need
 set -euo pipefail
 what=${1:-test}
 
@@ -37,7 +37,8 @@ case "$what" in
   test) packages=("${build[@]}" "${tests[@]}") ;;
   # dpkg-shlibdeps (dpkg-dev) and file find the package's library dependencies.
   package) packages=("${build[@]}" dpkg-dev file) ;;
-  extras) packages=("${build[@]}" "${tests[@]}" pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format ripgrep) ;;
+  extras) packages=("${build[@]}" "${tests[@]}" pcre2-utils jq nodejs clang libclang-rt-14-dev clang-format ripgrep
+    libqscintilla2-qt6-dev) ;;
   *)
     echo "usage: $0 [test|build|package|extras]" >&2
     exit 2
