@@ -327,16 +327,11 @@ LineBreak LineBreakCounts::MostFrequent() const {
 }
 
 bool EditorKeepsEveryCharacter(QStringView text) {
+  // U+2028 and U+2029 (line and paragraph separator), U+FDD0 and U+FDD1 (the text document's frame
+  // marks): each pair differs in the lowest bit only, so one test a unit covers both.
   for (QChar c : text) {
-    switch (c.unicode()) {
-      case 0x2028:  // line separator
-      case 0x2029:  // paragraph separator
-      case 0xFDD0:  // the text document's frame marks
-      case 0xFDD1:
-        return false;
-      default:
-        break;
-    }
+    const char16_t pair = c.unicode() & 0xFFFE;
+    if (pair == 0x2028 || pair == 0xFDD0) return false;
   }
   return true;
 }

@@ -93,8 +93,9 @@ QString NotePieceDecoder::Decode(std::string_view piece) {
   QString raw;
   if (format_.encoding == NoteEncoding::Utf8) {
     raw = Utf8ToQString(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
-    // Valid UTF-8 decodes and encodes back to the same bytes; anything else comes back repaired.
-    if (roundTrips_ && !IsValidUtf8(body)) roundTrips_ = false;
+    // Valid UTF-8 decodes and encodes back to the same bytes; anything else comes back repaired. Without
+    // a mark the reading rule took the bytes for UTF-8 only because every one of them is valid.
+    if (roundTrips_ && format_.byteOrderMark && !IsValidUtf8(body)) roundTrips_ = false;
   } else {
     raw = GbkToQString(body);
     if (roundTrips_ && QStringToGbk(raw) != body) roundTrips_ = false;

@@ -158,6 +158,17 @@ TEST(ReadNoteBytes, EncodingMarkLineBreaksAndRoundTrip) {
        QString("a") + QChar(0x2028) + "b",
        {E::Utf8, true, L::CrLf},
        false},
+      {"paragraph separator", "\xEF\xBB\xBF\xE2\x80\xA9", QString(QChar(0x2029)), {E::Utf8, true, L::CrLf}, false},
+      {"the document's frame mark",
+       "\xEF\xBB\xBF\xEF\xB7\x91",
+       QString(QChar(0xFDD1)),
+       {E::Utf8, true, L::CrLf},
+       false},
+      {"a neighbour of the separators the editor keeps",
+       "\xEF\xBB\xBF\xE2\x80\xAA",
+       QString(QChar(0x202A)),
+       {E::Utf8, true, L::CrLf},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
