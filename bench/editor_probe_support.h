@@ -62,10 +62,10 @@ class StallProbe : public QObject {
   qint64 last_ = 0;
 };
 
-// Types 200 characters into `editor`, its caret already where they go, each key followed by the events
-// it causes (the repaint among them).
+// Types 200 characters (PROBE_KEYS others) into `editor`, its caret already where they go, each key
+// followed by the events it causes (the repaint among them).
 inline double MillisecondsPerKey(QWidget* editor) {
-  constexpr int kKeys = 200;
+  const int kKeys = qEnvironmentVariableIntValue("PROBE_KEYS") > 0 ? qEnvironmentVariableIntValue("PROBE_KEYS") : 200;
   QElapsedTimer typing;
   typing.start();
   for (int i = 0; i < kKeys; ++i) {

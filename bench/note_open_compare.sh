@@ -24,12 +24,10 @@ if [ "${SCINTILLA:-0}" = 1 ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} KAVELIN_NO_UPDATE_CHECK=1 HOME=$work/home
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-mkdir -p "$HOME"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} KAVELIN_NO_UPDATE_CHECK=1
 
 python3 - "$probe" "$scintilla" "$work" "${sizes[@]}" <<'PY'
-import os, random, statistics, subprocess, sys
+import os, random, shutil, statistics, subprocess, sys, tempfile
 
 probe, scintilla, work, sizes = sys.argv[1], sys.argv[2], sys.argv[3], [int(s) for s in sys.argv[4:]]
 MODES = {"window": (probe, "window"), "bare": (probe, "bare")}
@@ -51,7 +49,13 @@ def make_note(path, megabytes):
 
 def run(mode, path):
     program, argument = MODES[mode]
-    out = subprocess.run([program, argument, path], capture_output=True, text=True, check=True).stdout
+    # A fresh home each run: the window would otherwise start by opening the note the last run left open.
+    home = tempfile.mkdtemp(dir=work)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share")
+    try:
+        out = subprocess.run([program, argument, path], capture_output=True, text=True, check=True, env=env).stdout
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
     return {k: float(v) for k, v in (pair.split("=") for pair in out.split())}
 
 keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "peak_loaded_mb", "rss_before_mb", "key_ms"]

@@ -7,6 +7,7 @@
 // Run by bench/note_open_compare.sh, one process per run, so each peak is the run's own. With
 // PROBE_EXIT_LOADED set the probe ends at once when the note is in, for a heap profiler's account of
 // what the loaded note holds (heaptrack --print-leaks).
+#include "notes/document_filler.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/note_dialogs.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
     window->RunStartup();
     window->show();
     editor = window->editor();
+    // PROBE_TURN_MS tries another length of the filling turns.
+    if (const int turnMs = qEnvironmentVariableIntValue("PROBE_TURN_MS"); turnMs > 0)
+      window->noteFiller()->setTurnMs(turnMs);
   } else {
     bare = std::make_unique<QPlainTextEdit>();
     bare->resize(760, 500);
@@ -83,13 +89,28 @@ int main(int argc, char** argv) {
   const double loadedPeakMb = PeakRssMb();
   // Under a heap profiler, what is still allocated at the exit is what the loaded note holds.
   if (qEnvironmentVariableIsSet("PROBE_EXIT_LOADED")) std::_Exit(0);
-  editor->moveCursor(QTextCursor::End);
+  // To the end as a user goes there: Ctrl+End, or (PROBE_JUMP=scrollbar) the scroll bar pulled down
+  // and then a click.
+  QElapsedTimer jump;
+  jump.start();
+  if (qgetenv("PROBE_JUMP") == "scrollbar") {
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    editor->moveCursor(QTextCursor::End);
+  } else {
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &end);
+  }
+  QApplication::processEvents();
+  const qint64 jumpMs = jump.elapsed();
+  const double jumpPeakMb = PeakRssMb();
   const double perKey = MillisecondsPerKey(editor);
   std::printf(
       "first_screen_ms=%lld loaded_ms=%lld longest_stall_ms=%lld peak_rss_mb=%.1f rss_before_mb=%.1f "
-      "rss_loaded_mb=%.1f peak_loaded_mb=%.1f key_ms=%.3f chars=%d\n",
+      "rss_loaded_mb=%.1f peak_loaded_mb=%.1f end_ms=%lld peak_end_mb=%.1f key_ms=%.3f chars=%d\n",
       static_cast<long long>(firstScreen.at < 0 ? -1 : firstScreen.at - start),
       static_cast<long long>(loadedAt - start), static_cast<long long>(probe.longest), PeakRssMb(), rssBeforeMb,
-      loadedRssMb, loadedPeakMb, perKey, editor->document()->characterCount());
+      loadedRssMb, loadedPeakMb, static_cast<long long>(jumpMs), jumpPeakMb, perKey,
+      editor->document()->characterCount());
   return 0;
 }
