@@ -4,8 +4,8 @@
 # the whole note is in, the longest stall of the event loop, peak memory, and the time per key typed
 # at the end afterwards. The load average is printed beside, as a busy machine stretches every figure.
 # Peak RSS is the process's whole peak, the program's own start-up memory included ("RSS before" is
-# that part), taken after the caret went to the end and the keys were typed; "peak in" is the peak
-# when the last of the note was in, before any of that.
+# that part), taken after the caret went to the end (Ctrl+End, timed) and the keys were typed; "peak
+# in" is the peak when the last of the note was in, before any of that.
 # SCINTILLA=1 adds a trial of QScintilla in the same runs (bench/scintilla_open_probe, built when its
 # development package is installed): "qsci" fills it a read at a time between events, "qsci bare"
 # sets the whole text at once; SCINTILLA_WRAP=none turns its line wrapping off.
@@ -58,7 +58,8 @@ def run(mode, path):
         shutil.rmtree(home, ignore_errors=True)
     return {k: float(v) for k, v in (pair.split("=") for pair in out.split())}
 
-keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "peak_loaded_mb", "rss_before_mb", "key_ms"]
+keys = ["first_screen_ms", "loaded_ms", "longest_stall_ms", "peak_rss_mb", "peak_loaded_mb", "rss_before_mb", "end_ms",
+        "key_ms"]
 for megabytes in sizes:
     path = os.path.join(work, "note%d.txt" % megabytes)
     make_note(path, megabytes)
@@ -70,17 +71,17 @@ for megabytes in sizes:
             results[mode].append(run(mode, path))
         loads.append(os.getloadavg()[0])
     print("%d MB note (%.1f MiB), %d runs each, load %.1f..%.1f" % (megabytes, file_mb, RUNS, min(loads), max(loads)))
-    print("  %-9s %12s %10s %14s %10s %9s %10s %9s %11s %8s" % (
+    print("  %-9s %12s %10s %14s %10s %9s %10s %9s %11s %9s %8s" % (
         "", "first screen", "all in", "longest stall", "peak in", "in/file", "peak RSS", "RSS/file",
-        "RSS before", "per key"))
+        "RSS before", "Ctrl+End", "per key"))
     med = {}
     for mode in MODES:
         med[mode] = {k: statistics.median(r[k] for r in results[mode]) for k in keys}
         m = med[mode]
-        print("  %-9s %9.0f ms %7.0f ms %11.0f ms %6.0f MiB %8.2fx %6.0f MiB %8.2fx %7.0f MiB %5.3f ms" % (
+        print("  %-9s %9.0f ms %7.0f ms %11.0f ms %6.0f MiB %8.2fx %6.0f MiB %8.2fx %7.0f MiB %6.0f ms %5.3f ms" % (
             mode, m["first_screen_ms"], m["loaded_ms"], m["longest_stall_ms"], m["peak_loaded_mb"],
             m["peak_loaded_mb"] / file_mb, m["peak_rss_mb"], m["peak_rss_mb"] / file_mb, m["rss_before_mb"],
-            m["key_ms"]))
+            m["end_ms"], m["key_ms"]))
     print("  window/bare: all in %.2fx, first screen %.2fx, peak in %.2fx, peak RSS %.2fx" % (
         med["window"]["loaded_ms"] / med["bare"]["loaded_ms"],
         med["window"]["first_screen_ms"] / med["bare"]["first_screen_ms"],

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -110,13 +111,19 @@ int main(int argc, char** argv) {
   stalls.Stop();
   const double loadedRssMb = CurrentRssMb();
   const double loadedPeakMb = PeakRssMb();
-  editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  QElapsedTimer jump;
+  jump.start();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&editor, &end);
+  QApplication::processEvents();
+  const qint64 jumpMs = jump.elapsed();
+  const double jumpPeakMb = PeakRssMb();
   const double perKey = MillisecondsPerKey(&editor);
   std::printf(
       "first_screen_ms=%lld loaded_ms=%lld longest_stall_ms=%lld peak_rss_mb=%.1f rss_before_mb=%.1f "
-      "rss_loaded_mb=%.1f peak_loaded_mb=%.1f key_ms=%.3f chars=%ld\n",
+      "rss_loaded_mb=%.1f peak_loaded_mb=%.1f end_ms=%lld peak_end_mb=%.1f key_ms=%.3f chars=%ld\n",
       static_cast<long long>(firstScreen.at < 0 ? -1 : firstScreen.at - start),
       static_cast<long long>(loadedAt - start), static_cast<long long>(stalls.longest), PeakRssMb(), rssBeforeMb,
-      loadedRssMb, loadedPeakMb, perKey, length());
+      loadedRssMb, loadedPeakMb, static_cast<long long>(jumpMs), jumpPeakMb, perKey, length());
   return 0;
 }

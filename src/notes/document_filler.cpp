@@ -52,10 +52,15 @@ void DocumentFiller::FillSome() {
   end.movePosition(QTextCursor::End);
   bool appended = false;
   while (std::optional<NotePieceQueue::Piece> piece = pieces_->Take()) {
-    const bool wasEmpty = end.position() == 0;
-    end.insertText(piece->text);
-    // The caret stood where the first piece went in and moved along with it.
-    if (wasEmpty) editor_->moveCursor(QTextCursor::Start);
+    if (end.position() == 0) {
+      // The first piece goes in as the editor's text, which leaves the caret at the start. Appended, it
+      // would carry the caret along, and a caret moved back then makes the editor measure every line
+      // (a layout kept for each) the first time it goes to the end of the note.
+      editor_->setPlainText(piece->text);
+      end.movePosition(QTextCursor::End);
+    } else {
+      end.insertText(piece->text);
+    }
     appended = true;
     if (turn.elapsed() >= turnMs_) {
       // More may be waiting: the next turn looks; one that finds none waits for PiecesWaiting().

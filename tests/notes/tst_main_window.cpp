@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QScreen>
 #include <QtTest>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -331,6 +332,35 @@ class MainWindowTest : public QObject {
     Choose(*window, "small.txt");
     QVERIFY(window->RunClosingSteps());
     QVERIFY(ReadFileForTest(Note("big.txt")) == big.bytes);
+  }
+
+  // Going to the end of a large note just loaded costs the lines shown there, not a layout for every
+  // line of the note (seconds and hundreds of megabytes in a huge one).
+  void ctrlEndInALargeNoteLaysOutOnlyWhatIsShown() {
+    QByteArray bytes;
+    const QByteArray words[] = {"note", "\xE4\xB8\xAD\xE6\x96\x87", "line", "\xF0\x9F\x98\x80", "alpha"};
+    for (int i = 0; i < 40000; ++i) {
+      for (int w = 0; w < 3 + (i * 7) % 12; ++w) bytes += words[(i + w * 3) % 5] + ' ';
+      bytes += '\n';
+    }
+    WriteFileForTest(Note("long.txt"), bytes);
+    auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Choose(*window, "long.txt");
+    QTRY_VERIFY(!window->NoteLoading());
+    QPlainTextEdit* editor = window->editor();
+    QCOMPARE(editor->textCursor().position(), 0);
+    auto heapKb = [] {
+      const struct mallinfo2 heap = mallinfo2();
+      return static_cast<qint64>((heap.uordblks + heap.hblkhd) / 1024);
+    };
+    const qint64 before = heapKb();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(editor->textCursor().position(), editor->document()->characterCount() - 1);
+    QVERIFY(editor->viewport()->rect().contains(editor->cursorRect().center()));
+    // A layout for each of the 40,000 lines is some 10 MB.
+    QVERIFY2(heapKb() - before < 2 * 1024, qPrintable(QString::number(heapKb() - before)));
   }
 
   // 要说只时 in GBK is valid UTF-8 as well; read as UTF-8 it showed other characters, and the next
