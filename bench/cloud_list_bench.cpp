@@ -1,7 +1,7 @@
 // Time from a note-list page to rows shown: cutting the notes out of the page and filling the note
 // list, for pages of 200 and 2,000 notes (the target for 2,000 is under 200 ms).
 #include "cloud/cloud_listing.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QApplication>
 #include <QTreeWidget>

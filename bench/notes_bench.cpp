@@ -8,7 +8,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/note_autosave.h"

@@ -6,7 +6,7 @@
 // Times are CPU times (ours from the process clock, the peers' from their rusage), so that a busy
 // machine does not blur the ratios the way wall-clock times would.
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "objects/regex_object.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "backup/backup_walk.h"
 
 #include "platform/folder_listing.h"
-#include "text/codecs.h"
-#include "text/text_helpers.h"
+#include "text/qt_codecs.h"
+#include "text/qt_text_helpers.h"
 
 #include <QFile>
 #include <QStringList>

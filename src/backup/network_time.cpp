@@ -2,7 +2,7 @@
 
 #include "http/request_com.h"
 #include "platform/service_address.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/text_helpers.h"
 
 #include <QDate>

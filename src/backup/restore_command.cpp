@@ -3,7 +3,7 @@
 #include "objects/dropped_file_name.h"
 #include "backup/restore.h"
 #include "backup/restore_plan.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "backup/restore_paths.h"
 
 #include "settings/settings_keys.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "platform/ini_file.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "cloud/cloud_service.h"
 #include "cloud/cloud_session.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 namespace {
 

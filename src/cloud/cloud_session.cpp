@@ -3,7 +3,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "shell/message_boxes.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/text_helpers.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "extras/media_player.h"
 #include "extras/online_services.h"
 #include "http/request_com.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "objects/regex_object.h"
 #include "platform/file_io.h"
 

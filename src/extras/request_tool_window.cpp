@@ -3,8 +3,9 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "http/tool_request.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/line_breaks.h"
+#include "platform/program_end.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -166,6 +167,9 @@ void RequestToolWindow::SendDebugRequest() {
   auto showAnswer = showAnswer_;
   // A slow server must not freeze the windows: the request runs on a worker thread and only its
   // answer text comes back to the GUI thread.
+  // The pool's threads end with the application object, while libcurl and the TLS library under it
+  // are still whole.
+  InstallProgramEnd();
   QThreadPool::globalInstance()->start([=, toGui = toApplication_] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
     // A body past the cap is not shown in part: the editor would hold a text that is not the page.

@@ -2,7 +2,7 @@
 
 #include "extras/online_services.h"
 #include "http/request_com.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/text_helpers.h"
 #include "objects/name_value_list.h"
 

@@ -3,7 +3,7 @@
 #include "shell/message_boxes.h"
 #include "extras/online_services.h"
 #include "http/request_com.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/line_breaks.h"
 #include "text/text_helpers.h"
 #include "objects/script_engine_service.h"
@@ -141,6 +141,9 @@ void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& current
   if (UpdateCheckDisabled() || !context) return;
   // The request (and the script engines it needs) run on a worker; the HTML conversion and the
   // boxes belong to the GUI thread and run when the answer is back, unless `context` is gone by then.
+  // The pool's threads end with the application object, while libcurl and the TLS library under it
+  // are still whole.
+  InstallProgramEnd();
   QThreadPool::globalInstance()->start([toGui = GuiHandOff(context), address = SharedNoteAddress(),
                                         password = SharedNotePassword(), programName, currentVersion, openAddress,
                                         done] {

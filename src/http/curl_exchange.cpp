@@ -3,13 +3,10 @@
 #include "http/request_api.h"
 #include "text/codecs.h"
 #include "text/text_helpers.h"
-#include "platform/program_end.h"
-
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QtGlobal>
+#include "platform/program_ending.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -139,20 +136,13 @@ std::string_view LineName(std::string_view line, bool* blankValue) {
 }  // namespace
 
 // A thread that made a request holds per-thread state of the TLS library, which the library frees
-// when the thread ends, and the library cleans up after itself when the process exits. Loaded on the
-// first request, long after the application's thread pool came to be, the library's exit handler
-// runs before the pool's threads end, so their state would outlive it. The workers are therefore
-// ended with the application object, while the library is whole; requests still under way are cut
-// short (see WatchStall).
-static void EndWorkersWithTheApplication() { EndProgramWorkers(); }
-
+// when the thread ends, and the library cleans up after itself when the process exits: whatever runs
+// requests on a thread pool ends its workers before that (platform/program_end.h), which cuts
+// requests still under way short (see WatchStall).
 bool CurlReady() {
   static std::once_flag once;
   static bool ready = false;
-  std::call_once(once, [] {
-    ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (ready && QCoreApplication::instance()) qAddPostRoutine(EndWorkersWithTheApplication);
-  });
+  std::call_once(once, [] { ready = LoadCurl() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   return ready;
 }
 
@@ -189,8 +179,8 @@ CURLcode SetCertificateChecks(CURL* handle, bool verify) {
   if (rc == CURLE_OK) rc = Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verify ? 2L : 0L);
   if (rc == CURLE_OK && verify) {
     // CURLOPT_CAINFO replaces the bundle file; the system's CA folder stays in use beside it.
-    QByteArray caFile = qgetenv("KAVELIN_CA_FILE");
-    if (!caFile.isEmpty()) rc = Curl().easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+    const char* caFile = std::getenv("KAVELIN_CA_FILE");
+    if (caFile && *caFile) rc = Curl().easy_setopt(handle, CURLOPT_CAINFO, caFile);
   }
   return rc;
 }

@@ -58,9 +58,6 @@ CURLcode SetCertificateChecks(CURL* handle, bool verify);
 // The proxy: "" switches proxies off (also those of the environment); otherwise an HTTP proxy.
 CURLcode SetProxy(CURL* handle, std::string_view proxy);
 
-// The charset a page declares in a meta tag within its first 1024 bytes; empty when none.
-RuntimeText DeclaredCharset(std::string_view text);
-
 // Timeouts: `connectMs` to resolve and connect (TLS handshake included), `waitMs` for every wait for
 // data once the request is on its way: a transfer that moves no byte for that long ends (with
 // CURLE_ABORTED_BY_CALLBACK and exchange->stalled set). A limit on the whole transfer would cut off

@@ -1,7 +1,7 @@
 #include "http/curl_library.h"
 
-#include <QLibrary>
-#include <QString>
+#include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 
 namespace http_detail {
@@ -9,16 +9,18 @@ namespace http_detail {
 namespace {
 
 template <typename Function>
-bool Find(QLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(library.resolve(name));
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
   return function != nullptr;
 }
 
 std::unique_ptr<CurlFunctions> Load() {
-  // The library's major version is its interface version; a loaded library stays loaded.
-  QLibrary library(QStringLiteral("curl"), 4);
-  if (!library.load()) {
-    qWarning("requests: libcurl could not be loaded: %s", qUtf8Printable(library.errorString()));
+  // The library's major version is its interface version. Its functions are bound when first called
+  // (most of libcurl and of the libraries under it never are), and it stays loaded for the rest of
+  // the process.
+  void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "requests: libcurl could not be loaded: %s\n", dlerror());
     return nullptr;
   }
   auto f = std::make_unique<CurlFunctions>();
@@ -31,7 +33,7 @@ std::unique_ptr<CurlFunctions> Load() {
       Find(library, "curl_url_cleanup", f->url_cleanup) && Find(library, "curl_url_get", f->url_get) &&
       Find(library, "curl_url_set", f->url_set) && Find(library, "curl_free", f->free);
   if (!complete) {
-    qWarning("requests: libcurl lacks a function: %s", qUtf8Printable(library.errorString()));
+    std::fprintf(stderr, "requests: libcurl lacks a function: %s\n", dlerror());
     return nullptr;
   }
   return f;

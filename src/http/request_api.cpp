@@ -1,9 +1,9 @@
 #include "http/request_api.h"
 
 #include "http/curl_exchange.h"
+#include "http/declared_charset.h"
 #include "text/codecs.h"
 #include "text/text_helpers.h"
-#include "objects/regex_object.h"
 
 #include <memory>
 
@@ -60,19 +60,6 @@ RuntimeText HttpMessageText(HttpMessage message) {
   }
   return Utf8ToGbk(utf8);
 }
-
-namespace http_detail {
-
-RuntimeText DeclaredCharset(std::string_view text) {
-  std::string_view head = text.substr(0, 1024);
-  // Without "charset=" the pattern cannot match; most answers end here without a regex run.
-  if (!ContainsIgnoringCase(head, "charset=")) return {};
-  RegexObject regex;
-  if (!regex.Search("<meta.+?charset=[^\\w]?([-\\w]+)", head) || regex.MatchCount() < 1) return {};
-  return regex.GroupText(1, 1);
-}
-
-}  // namespace http_detail
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include "http/tool_request.h"
 #include "text/codecs.h"
+#include "text/utf8_repair.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -26,70 +28,104 @@ class Output {
   bool ok_ = true;
 };
 
-int Usage(const QString& complaint) {
-  Write(stderr, "kavelin request: " + complaint.toStdString() + "\n" + kUsage);
+int Usage(const std::string& complaint) {
+  Write(stderr, "kavelin request: " + complaint + "\n" + kUsage);
   return 2;
 }
 
+// A word of the command line as text: every byte that is not valid UTF-8 becomes U+FFFD, and a byte
+// order mark in front is no part of it.
+std::string Word(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  std::string text;
+  AppendRepairedUtf8(bytes, true, &text);
+  return text;
+}
+
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// A whole number in decimal, with ASCII blanks around it and an optional sign allowed; false when the
+// word is anything else or out of the range of int.
+bool ParseWhole(std::string_view word, int* value) {
+  while (!word.empty() && IsAsciiSpace(word.front())) word.remove_prefix(1);
+  while (!word.empty() && IsAsciiSpace(word.back())) word.remove_suffix(1);
+  if (word.size() > 1 && word.front() == '+' && word[1] != '-') word.remove_prefix(1);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *value);
+  return !word.empty() && error == std::errc() && end == word.data() + word.size();
+}
+
+// `word` names `verb` (upper-case ASCII) in any case; the long s (U+017F) folds to "s".
+bool NamesVerb(std::string_view word, std::string_view verb) {
+  for (char v : verb) {
+    if (!word.empty() && (word.front() == v || word.front() == v - 'A' + 'a')) {
+      word.remove_prefix(1);
+    } else if (v == 'S' && word.substr(0, 2) == "\xC5\xBF") {
+      word.remove_prefix(2);
+    } else {
+      return false;
+    }
+  }
+  return word.empty();
+}
+
 // A verb of the table (any case) or its index; -1 when it is neither.
-int MethodIndex(const QString& word) {
-  bool number = false;
-  int index = word.toInt(&number);
-  if (number) return index >= 0 && index <= 7 ? index : -1;
+int MethodIndex(std::string_view word) {
+  int index = 0;
+  if (ParseWhole(word, &index)) return index >= 0 && index <= 7 ? index : -1;
   for (int i = 0; i <= 7; ++i)
-    if (word.compare(QLatin1String(HttpVerb(i)), Qt::CaseInsensitive) == 0) return i;
+    if (NamesVerb(word, HttpVerb(i))) return i;
   return -1;
 }
 
 }  // namespace
 
-// kavelin request URL [-X METHOD] [-d BODY] [-b COOKIE] [-H 'Name: value']... [-i] [--max-time SECONDS]
 // Sends one request the way the web request tool does and prints the answer text as UTF-8 as it
 // arrives, so an answer of any size takes little memory.
-int RunRequestCommand(const QStringList& arguments) {
-  QString url;
+int RunRequestCommand(const std::vector<std::string_view>& words) {
+  std::vector<std::string> arguments;
+  arguments.reserve(words.size());
+  for (std::string_view word : words) arguments.push_back(Word(word));
+  std::string url;
   int method = 0;
   RuntimeText body, cookie, headerBox;
   bool showHeaders = false;
   int maxTime = 0;
-  for (int i = 0; i < arguments.size(); ++i) {
-    const QString& word = arguments[i];
-    const bool takesValue = word == QLatin1String("-X") || word == QLatin1String("-d") || word == QLatin1String("-b") ||
-                            word == QLatin1String("-H") || word == QLatin1String("--max-time");
-    if (takesValue && i + 1 >= arguments.size()) return Usage(word + QStringLiteral(" needs a value"));
-    if (word == QLatin1String("-X")) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    const bool takesValue = word == "-X" || word == "-d" || word == "-b" || word == "-H" || word == "--max-time";
+    if (takesValue && i + 1 >= arguments.size()) return Usage(word + " needs a value");
+    if (word == "-X") {
       method = MethodIndex(arguments[++i]);
-      if (method < 0) return Usage(QStringLiteral("unknown method '%1'").arg(arguments[i]));
-    } else if (word == QLatin1String("-d")) {
-      body = QStringToGbk(arguments[++i]);
-    } else if (word == QLatin1String("-b")) {
-      cookie = QStringToGbk(arguments[++i]);
-    } else if (word == QLatin1String("-H")) {
+      if (method < 0) return Usage("unknown method '" + arguments[i] + "'");
+    } else if (word == "-d") {
+      body = Utf8ToGbk(arguments[++i]);
+    } else if (word == "-b") {
+      cookie = Utf8ToGbk(arguments[++i]);
+    } else if (word == "-H") {
       // Each -H is one line: a CR or LF in it would start a header of its own.
-      if (arguments[i + 1].contains(QLatin1Char('\r')) || arguments[i + 1].contains(QLatin1Char('\n')))
-        return Usage(QStringLiteral("a header holds a line break (CR or LF)"));
+      if (arguments[i + 1].find_first_of("\r\n") != std::string::npos)
+        return Usage("a header holds a line break (CR or LF)");
       if (!headerBox.empty()) headerBox += "\r\n";
-      headerBox += QStringToGbk(arguments[++i]);
-    } else if (word == QLatin1String("--max-time")) {
-      bool number = false;
-      maxTime = arguments[++i].toInt(&number);
-      if (!number || maxTime <= 0) return Usage(QStringLiteral("--max-time needs a whole number of seconds above 0"));
-    } else if (word == QLatin1String("-i")) {
+      headerBox += Utf8ToGbk(arguments[++i]);
+    } else if (word == "--max-time") {
+      if (!ParseWhole(arguments[++i], &maxTime) || maxTime <= 0)
+        return Usage("--max-time needs a whole number of seconds above 0");
+    } else if (word == "-i") {
       showHeaders = true;
-    } else if (word.startsWith(QLatin1Char('-')) || !url.isEmpty()) {
-      return Usage(QStringLiteral("unexpected '%1'").arg(word));
+    } else if (word.starts_with('-') || !url.empty()) {
+      return Usage("unexpected '" + word + "'");
     } else {
       url = word;
     }
   }
-  if (url.isEmpty()) return Usage(QStringLiteral("no URL"));
+  if (url.empty()) return Usage("no URL");
   if (FindToolHeaderFault(cookie, {}) != ToolHeaderFault::kNone)
-    return Usage(QStringLiteral("the cookie holds a line break (CR or LF)"));
+    return Usage("the cookie holds a line break (CR or LF)");
 
   Output out;
   const auto headers = [&](std::string_view raw) { return !showHeaders || out.Write(GbkToUtf8(raw)); };
   const auto text = [&](std::string_view utf8) { return out.Write(utf8); };
-  HttpApiResult result = StreamToolRequest(QStringToGbk(url), method, body, cookie, headerBox, maxTime, headers, text);
+  HttpApiResult result = StreamToolRequest(Utf8ToGbk(url), method, body, cookie, headerBox, maxTime, headers, text);
   const bool flushed = std::fflush(stdout) == 0;
   if (result.responseHeaders.empty()) {
     Write(stderr, GbkToUtf8(result.status) + "\n");

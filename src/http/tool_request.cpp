@@ -3,6 +3,7 @@
 #include "text/text_helpers.h"
 #include "objects/name_value_list.h"
 #include "http/curl_exchange.h"
+#include "http/declared_charset.h"
 #include "text/codecs.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr size_t kLongestStretch = 64 * 1024;
-constexpr size_t kCharsetWindow = 1024;
 
 // A cut in a long stretch without a byte below 0x40: after the last whole GBK pair (the bytes start
 // on a character), or before the last byte that does not continue a UTF-8 character.
@@ -106,7 +106,7 @@ bool ToolAnswerText::EmitAsciiFront() {
 // bytes wait.
 bool ToolAnswerText::DecideCharset(bool atEnd) {
   const std::string_view text = std::string_view(pending_).substr(0, pending_.find('\0'));
-  if (!atEnd && text.size() == pending_.size() && pending_.size() < kCharsetWindow) return false;
+  if (!atEnd && text.size() == pending_.size() && pending_.size() < http_detail::kCharsetWindow) return false;
   decided_ = true;
   RuntimeText charset = http_detail::DeclaredCharset(text);
   if (IsGbkName(charset) || ConvertCharset("a", charset, "GBK").empty()) return true;  // GBK, or unknown

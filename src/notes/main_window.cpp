@@ -12,7 +12,7 @@
 #include "shell/note_saving_switch.h"
 #include "shell/show_folder.h"
 #include "shell/tool_window.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "notes/document_filler.h"
 #include "notes/editor_status.h"
 #include "notes/find_bar.h"

@@ -1,7 +1,7 @@
 #include "notes/note_files.h"
 
-#include "text/codecs.h"
-#include "text/text_helpers.h"
+#include "text/qt_codecs.h"
+#include "text/qt_text_helpers.h"
 #include "platform/folder_listing.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "notes/note_pieces.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "notes/note_files.h"
 #include "notes/note_list_order.h"
 #include "platform/file_reader.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/ecma_pattern.h"
 #include "text/gbk_utf8.h"
 #include "text/utf8_repair.h"

@@ -3,7 +3,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "notes/note_files.h"
 #include "platform/file_io.h"
 

@@ -1,6 +1,6 @@
 #include "objects/json_formatter.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "objects/script_engine_service.h"
 
 std::optional<QString> FormatJsonByEngine(const QString& text, int indent, QString* error) {

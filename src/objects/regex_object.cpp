@@ -1,6 +1,6 @@
 #include "objects/regex_object.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/ecma_pattern.h"
 #include "text/text_helpers.h"
 

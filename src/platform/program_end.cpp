@@ -11,8 +11,6 @@
 
 namespace {
 
-std::atomic<bool> ending{false};
-
 struct WorkerThread {
   std::thread thread;
   std::atomic<bool> done{false};
@@ -55,8 +53,6 @@ void InstallOnce(Registry& registry) {
 
 }  // namespace
 
-bool ProgramEnding() { return ending.load(std::memory_order_acquire); }
-
 void StartWorkerThread(std::function<void()> work) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
@@ -83,7 +79,7 @@ void EndProgramWorkers() {
     std::lock_guard lock(registry.mutex);
     if (registry.ended) return;
     registry.ended = true;
-    ending.store(true, std::memory_order_release);
+    SetProgramEnding(true);
     stops = registry.stops;
   }
   for (const auto& stop : stops) stop();
@@ -111,5 +107,5 @@ void ResumeProgramWorkersForTesting() {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   registry.ended = false;
-  ending.store(false, std::memory_order_release);
+  SetProgramEnding(false);
 }

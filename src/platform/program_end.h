@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/program_ending.h"
+
 #include <functional>
 
 // The end of the program's workers. Everything a worker thread uses (the application object, the
@@ -9,9 +11,9 @@
 //
 // Thread-safe. Once EndProgramWorkers() ran, ProgramEnding() stays true for the rest of the process.
 
-// True once the program has begun to end: a worker starts no new work (no script engine is built, no
-// request is sent) and a request under way is cut short.
-bool ProgramEnding();
+// ProgramEnding() (platform/program_ending.h) turns true once the program has begun to end: a worker
+// starts no new work (no script engine is built, no request is sent) and a request under way is cut
+// short.
 
 // Runs `work` on a thread of its own that EndProgramWorkers() joins. For work that may outlive the
 // object that asked for it (a cloud list refresh): the thread hands its result on through a channel

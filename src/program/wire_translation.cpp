@@ -1,7 +1,7 @@
 #include "program/feature_wiring.h"
 
 #include "extras/translation.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/translation_window.h"

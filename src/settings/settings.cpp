@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "settings/folders.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "platform/ini_file.h"
 #include "platform/special_folders.h"
 

@@ -2,15 +2,11 @@
 
 #include "text/runtime_text.h"
 
-#include <QString>
-#include <QStringView>
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
-// Conversions between the program's GBK texts and the encodings on the wire, in the engines and in
-// the widgets. None of them fails: what a target charset cannot hold becomes '?', and bytes that are
-// not valid in the source charset become '?' as well.
+// Conversions between the program's GBK texts and the encodings on the wire and in the engines (the
+// widgets' QString: text/qt_codecs.h). None of them fails: what a target charset cannot hold becomes
+// '?', and bytes that are not valid in the source charset become '?' as well.
 
 // UTF-16LE code units followed by one zero unit; empty for an empty text.
 RuntimeBytes GbkToUtf16(std::string_view gbk);
@@ -32,14 +28,3 @@ RuntimeText Base64Encode(std::string_view bytes);
 // cannot hold each become one '?'. An unknown charset gives empty bytes.
 RuntimeBytes ConvertCharset(std::string_view bytes, std::string_view from = "UTF-8", std::string_view to = "GBK",
                             int skip = 0);
-
-// The edges to Qt: widgets and file names travel as QString.
-// Unlike the RuntimeText conversions these keep zero bytes: the whole input is converted.
-QString GbkToQString(std::string_view gbk);
-// The same, and for every UTF-16 unit of the result the byte offset in `gbk` where its character
-// begins, followed by one entry holding gbk.size() (so a span of units maps to a span of bytes).
-QString GbkToQString(std::string_view gbk, std::vector<uint32_t>* unitOffsets);
-RuntimeText QStringToGbk(const QString& text);
-RuntimeText QStringToGbk(QStringView text);
-// True when every character of the text has a GBK form, so QStringToGbk loses nothing.
-bool GbkCanHold(const QString& text);

@@ -1,7 +1,6 @@
 #include "text/codecs.h"
 #include "text/iconv_recode.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -95,8 +94,15 @@ std::string_view UpToZeroUnit(std::string_view s) {
 RuntimeBytes GbkToUtf16(std::string_view gbk) {
   gbk = UpToZero(gbk);
   if (gbk.empty()) return {};
-  QString units = GbkToQString(gbk);
-  std::string out(reinterpret_cast<const char*>(units.utf16()), static_cast<size_t>(units.size()) * 2);
+  std::u16string units(gbk.size(), u'\0');
+  size_t count = 0;
+  DecodeGbk(gbk, units.data(), count, nullptr);
+  std::string out;
+  out.reserve(count * 2 + 2);
+  for (size_t i = 0; i < count; ++i) {
+    out += static_cast<char>(units[i] & 0xFF);
+    out += static_cast<char>(units[i] >> 8);
+  }
   out.append(2, '\0');
   return out;
 }
@@ -130,14 +136,4 @@ RuntimeBytes GbkToUtf8(std::string_view gbk) {
 RuntimeText Utf8ToGbk(std::string_view utf8) {
   utf8 = UpToZero(utf8);
   return IsAscii(utf8) ? RuntimeText(utf8) : Recode("UTF-8", "GBK", utf8, Utf8Character, "?");
-}
-
-QString GbkToQString(std::string_view gbk) { return GbkToQString(gbk, nullptr); }
-
-RuntimeText QStringToGbk(const QString& text) { return QStringToGbk(QStringView(text)); }
-
-bool GbkCanHold(const QString& text) {
-  for (QChar c : text)
-    if (!GbkHasForm(c.unicode())) return false;
-  return true;
 }

@@ -235,18 +235,6 @@ bool GbkHasForm(char16_t unit) {
 
 }  // namespace text_detail
 
-QString GbkToQString(std::string_view gbk, std::vector<uint32_t>* unitOffsets) {
-  QString out(static_cast<qsizetype>(gbk.size()), Qt::Uninitialized);
-  size_t units = 0;
-  if (unitOffsets) {
-    unitOffsets->clear();
-    unitOffsets->reserve(gbk.size() + 1);
-  }
-  text_detail::DecodeGbk(gbk, reinterpret_cast<char16_t*>(out.data()), units, unitOffsets);
-  out.truncate(static_cast<qsizetype>(units));
-  return out;
-}
-
 void AppendGbkAsUtf8(std::string_view gbk, std::string* out) {
   GbkTables& t = Tables();
   const size_t start = out->size();
@@ -275,10 +263,4 @@ void AppendGbkAsUtf8(std::string_view gbk, std::string* out) {
     }
   }
   out->resize(static_cast<size_t>(to - out->data()));
-}
-
-RuntimeText QStringToGbk(QStringView text) {
-  std::string out;
-  text_detail::EncodeGbk(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()), out);
-  return out;
 }

@@ -1,7 +1,6 @@
 #include "text/codecs.h"
 #include "text/iconv_recode.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cctype>
 #include <string>

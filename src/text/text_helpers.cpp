@@ -93,24 +93,6 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
   return pieces;
 }
 
-QStringList SplitText(QStringView text, QStringView separator, EmptyPieces empty) {
-  QStringList pieces;
-  if (text.isEmpty()) return pieces;
-  if (separator.isEmpty()) {
-    pieces.append(text.toString());
-    return pieces;
-  }
-  qsizetype begin = 0;
-  while (true) {
-    qsizetype at = text.indexOf(separator, begin, Qt::CaseSensitive);
-    if (at < 0) break;
-    if (at > begin || empty == EmptyPieces::KeepInner) pieces.append(text.mid(begin, at - begin).toString());
-    begin = at + separator.size();
-  }
-  if (begin < text.size()) pieces.append(text.mid(begin).toString());
-  return pieces;
-}
-
 RuntimeText TextLeftOf(std::string_view text, std::string_view separator, int start, bool ignoreCase) {
   const long long length = static_cast<long long>(text.size());
   size_t p = start >= 0 ? FindForward(text, separator, start == 0 ? 1 : start, ignoreCase)

@@ -2,9 +2,6 @@
 
 #include "text/runtime_text.h"
 
-#include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +23,6 @@ enum class EmptyPieces {
 // An empty text gives no pieces; an empty separator gives the whole text as its only piece.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator,
                                    EmptyPieces empty = EmptyPieces::KeepInner);
-// The same rule for Qt texts (the editor, file lists).
-QStringList SplitText(QStringView text, QStringView separator, EmptyPieces empty = EmptyPieces::KeepInner);
 
 // The text before the separator. start 0 or positive: the separator is searched forward from that
 // position (1 when 0); negative: backward from position length - |start| + 1 (-1 = from the end).

@@ -5,7 +5,7 @@
 #include "platform/staged_file.h"
 #include "backup/rc4.h"
 #include "backup_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "platform/special_folders.h"
 #include "support/temp_home.h"
 

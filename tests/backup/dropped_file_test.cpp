@@ -8,7 +8,7 @@
 #include "backup/progress_runner.h"
 #include "backup/rc4.h"
 #include "backup/restore_confirmation.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "backup_test_support.h"
 #include "support/fake_file_manager.h"
 #include "support/temp_home.h"

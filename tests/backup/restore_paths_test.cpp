@@ -1,5 +1,5 @@
 #include "backup/restore_paths.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "backup/rc4.h"
 #include "backup/restore.h"
 #include "backup_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/temp_home.h"
 
 #include <QDir>

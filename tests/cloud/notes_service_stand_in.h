@@ -13,7 +13,7 @@
 //
 // Header-only, because a test folder builds only its *_test.cpp and tst_*.cpp files.
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/local_http_server.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "extras/music_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 

@@ -1,7 +1,7 @@
 #include "extras/translation.h"
 
 #include "extras/music_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/local_http_server.h"
 
 #include <gtest/gtest.h>

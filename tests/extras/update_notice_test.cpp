@@ -2,7 +2,7 @@
 
 #include "shell/message_boxes.h"
 #include "extras/music_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "notes/note_files.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "support/temp_home.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Every text the note store writes reads back as exactly that text, and a note read and written
 // again without a change gives the same bytes.
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "notes/note_files.h"
 
 #include <gtest/gtest.h>

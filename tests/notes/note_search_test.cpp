@@ -2,7 +2,7 @@
 
 #include "platform/file_io.h"
 #include "support/failing_file_system.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

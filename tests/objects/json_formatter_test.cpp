@@ -1,6 +1,6 @@
 #include "objects/json_formatter.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "backup/rc4.h"
 #include "backup/restore_confirmation.h"
 #include "backup/backup_test_support.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "program/feature_wiring.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"

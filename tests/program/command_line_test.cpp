@@ -47,10 +47,10 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
     bool needsQtCore;
   };
   const Case cases[] = {
-      {{"format-json"}, "{\"a\": [1, 2]}", false},  // formatted natively, no Qt at all
-      {{"format-json"}, "{a: [1, 2]}", true},       // evaluated by the script engine
-      {{"regex", "-g", "b+"}, "abba", false},       // matched on bytes, no Qt at all
-      {{"request", "http://127.0.0.1:1/"}, {}, true},
+      {{"format-json"}, "{\"a\": [1, 2]}", false},      // formatted natively, no Qt at all
+      {{"format-json"}, "{a: [1, 2]}", true},           // evaluated by the script engine
+      {{"regex", "-g", "b+"}, "abba", false},           // matched on bytes, no Qt at all
+      {{"request", "http://127.0.0.1:1/"}, {}, false},  // libcurl and what it needs, no Qt at all
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
       {{"notes", "search", "-e", "x"}, {}, true},
@@ -60,6 +60,9 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
     const QByteArray loaded = LoadedLibraries(c.arguments, c.input);
     EXPECT_TRUE(loaded.contains("file=libc.so")) << "LD_DEBUG gave no account:\n" << loaded.constData();
     EXPECT_EQ(loaded.contains("file=libQt6Core"), c.needsQtCore) << c.arguments.join(' ').toStdString();
+    if (!c.needsQtCore) {
+      EXPECT_FALSE(loaded.contains("libQt6")) << c.arguments.join(' ').toStdString();
+    }
     for (const char* library : {"libQt6Widgets", "libQt6Gui", "libxcb.so", "libX11"}) {
       EXPECT_FALSE(loaded.contains(library)) << c.arguments.join(' ').toStdString() << " loads " << library;
     }

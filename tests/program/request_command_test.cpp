@@ -47,6 +47,36 @@ TEST(RequestCommand, SendsLikeTheRequestToolAndPrintsTheAnswerAsUtf8) {
   EXPECT_EQ(missing.out, "nothing");
 }
 
+// The words of the command line are read as the program always read them: a method by name in any
+// case or by its number with blanks around, a byte order mark in front of a word dropped.
+TEST(RequestCommand, MethodsAndValuesAreReadAsBefore) {
+  LocalHttpServer server([](const TestHttpRequest&) { return TestHttpResponse::Text("ok"); });
+  const struct {
+    QStringList extra;
+    const char* method;
+    std::string body;
+  } cases[] = {
+      {{"-X", "Options"}, "OPTIONS", ""},
+      {{"-X", " 5 "}, "DELETE", ""},
+      {{"-X", "+3", "-d", "x"}, "PUT", "x"},
+      {{"-X", QStringLiteral(u"po\u017Ft")}, "POST", ""},  // the long s folds to "s"
+      {{"-d", QStringLiteral(u"\uFEFF名")}, "GET", "\xC3\xFB"},
+      {{"-d", QStringLiteral(u"a\U0001F600\uD55Cb")}, "GET", "a??b"},  // what GBK cannot hold
+      {{"--max-time", " 30\t"}, "GET", ""},
+  };
+  for (const auto& c : cases) {
+    CommandRun r = RunKavelin(QStringList{"request", Q(server.Url("/"))} + c.extra);
+    EXPECT_EQ(r.exitCode, 0) << c.extra.join(' ').toStdString() << r.err.constData();
+    EXPECT_EQ(server.LastRequest().method, c.method) << c.extra.join(' ').toStdString();
+    EXPECT_EQ(server.LastRequest().body, c.body) << c.extra.join(' ').toStdString();
+  }
+  for (const char* method : {"8", "-1", "1x", "", "GETS", "0x1", "+-1"}) {
+    CommandRun r = RunKavelin({"request", Q(server.Url("/")), "-X", method});
+    EXPECT_EQ(r.exitCode, 2) << method;
+    EXPECT_EQ(r.err.left(r.err.indexOf('\n')), QByteArray("kavelin request: unknown method '") + method + "'");
+  }
+}
+
 TEST(RequestCommand, NoAnswerOrBadArguments) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};

@@ -12,7 +12,7 @@
 #include "shell/message_boxes.h"
 #include "support/failing_file_system.h"
 #include "support/temp_home.h"
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QAction>
 #include <QCheckBox>

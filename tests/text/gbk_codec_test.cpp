@@ -1,4 +1,4 @@
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "text/gbk_utf8.h"
 #include "text/iconv_recode.h"
 

@@ -1,4 +1,4 @@
-#include "text/text_helpers.h"
+#include "text/qt_text_helpers.h"
 
 #include <gtest/gtest.h>
 

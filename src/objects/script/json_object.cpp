@@ -1,6 +1,6 @@
 #include "objects/script/json_object.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "objects/json_encoder.h"
 #include "objects/script/json_engine_encoder.h"
 #include "objects/script/script_engine.h"

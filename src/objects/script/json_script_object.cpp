@@ -1,7 +1,7 @@
 #include "objects/script/json_script_object.h"
 
-#include "text/codecs.h"
-#include "text/text_helpers.h"
+#include "text/qt_codecs.h"
+#include "text/qt_text_helpers.h"
 #include "objects/json_encoder.h"
 #include "objects/script/json_engine_encoder.h"
 #include "objects/script/script_engine.h"

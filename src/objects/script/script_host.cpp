@@ -1,6 +1,6 @@
 #include "objects/script/script_host.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 #include "objects/script/script_engine.h"
 
 #include <QCoreApplication>

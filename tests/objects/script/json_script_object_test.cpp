@@ -1,6 +1,6 @@
 #include "objects/script/json_script_object.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "objects/script/script_host.h"
 
-#include "text/codecs.h"
+#include "text/qt_codecs.h"
 
 #include <QJSEngine>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the text helpers, the cookie merge, the codecs and the regex object, and
 // checks the few properties every input must keep.
 
-#include "text/codecs.h"
-#include "text/text_helpers.h"
+#include "text/qt_codecs.h"
+#include "text/qt_text_helpers.h"
 #include "objects/regex_object.h"
 #include "text/utf8_repair.h"
 
