@@ -3,6 +3,7 @@
 #include "platform/key_symbols.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -113,20 +114,29 @@ void GlobalHotkey::Unregister() {
     xcb_flush(connection);
   }
   keycodes_.clear();
+  heldKeycode_ = 0;
   id_ = 0;
 }
 
 bool GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (id_ == 0 || eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7F) != XCB_KEY_PRESS) return false;
+  const uint8_t type = event->response_type & 0x7F;
+  if (type == XCB_KEY_RELEASE) {
+    const auto* release = static_cast<const xcb_key_release_event_t*>(message);
+    if (release->detail == heldKeycode_) {
+      heldKeycode_ = 0;
+      lastReleaseTime_ = release->time;
+    }
+    return false;
+  }
+  if (type != XCB_KEY_PRESS) return false;
   const auto* press = static_cast<const xcb_key_press_event_t*>(message);
   if ((press->state & kRelevantModifiers) != modifierMask_) return false;
-  for (unsigned char keycode : keycodes_) {
-    if (press->detail == keycode) {
-      emit activated(id_);
-      return true;  // the hotkey is not typed into whatever window has the focus
-    }
-  }
-  return false;
+  if (std::find(keycodes_.begin(), keycodes_.end(), press->detail) == keycodes_.end()) return false;
+  // Held down, the key repeats; firing on every repeat would hide and show the window by turns.
+  const bool repeat = press->detail == heldKeycode_ || press->time == lastReleaseTime_;
+  heldKeycode_ = press->detail;
+  if (!repeat) emit activated(id_);
+  return true;  // the hotkey is not typed into whatever window has the focus
 }

@@ -8,7 +8,8 @@
 // NumLock, CapsLock, both), so it keeps working with NumLock or CapsLock on. Where no grab is possible
 // (offscreen or Wayland platform, the key taken by another program) registration fails with 0.
 // A grabbed key reaches no other program while it is held: the X server gives a passive grab's key
-// to the grabbing client alone, so only the key registered is kept from the others.
+// to the grabbing client alone, so only the key registered is kept from the others. A key held down
+// fires once: the presses the keyboard repeats while it is held are swallowed without firing.
 class GlobalHotkey : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
 
@@ -41,4 +42,8 @@ class GlobalHotkey : public QObject, public QAbstractNativeEventFilter {
   unsigned modifierMask_ = 0;
   unsigned rootWindow_ = 0;
   std::vector<unsigned char> keycodes_;
+  // The hotkey's key while it is down (0 when up), and the time of its last release: the keyboard's
+  // repeats come as more presses, or as release and press pairs of one moment.
+  unsigned char heldKeycode_ = 0;
+  unsigned lastReleaseTime_ = 0;
 };

@@ -72,6 +72,44 @@ class HotkeyX11Test : public QObject {
     QCOMPARE(spy.count(), 2);
   }
 
+  // A key held down repeats, as more presses or as release and press pairs of one moment (the form
+  // depends on the client's keyboard set-up); only a new press fires. Events: P (press) or R
+  // (release) with the server time.
+  void aKeyHeldDownFiresOnce_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("fired");
+    QTest::newRow("pressed and released") << "P10 R20" << 1;
+    QTest::newRow("held, repeated as presses") << "P10 P700 P740 R760" << 1;
+    QTest::newRow("held, repeated as release and press pairs") << "P10 R700 P700 R740 P740 R760" << 1;
+    QTest::newRow("pressed twice") << "P10 R20 P30 R40" << 2;
+    QTest::newRow("held, let go, pressed again") << "P10 P700 R720 P900 R950" << 2;
+  }
+
+  void aKeyHeldDownFiresOnce() {
+    QFETCH(QString, events);
+    QFETCH(int, fired);
+    GlobalHotkey hotkey;
+    QVERIFY(hotkey.Register(Qt::Key_Q, Qt::ShiftModifier) > 0);
+    QSignalSpy spy(&hotkey, &GlobalHotkey::activated);
+    xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_q);
+    const xcb_keycode_t q = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    for (const QString& step : events.split(QLatin1Char(' '))) {
+      const bool press = step.startsWith(QLatin1Char('P'));
+      xcb_key_press_event_t event{};
+      event.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+      event.detail = q;
+      event.state = XCB_MOD_MASK_SHIFT;
+      event.time = step.mid(1).toUInt();
+      // Every press of the hotkey, repeated or not, is kept from the focused window.
+      QCOMPARE(hotkey.nativeEventFilter("xcb_generic_event_t", &event, nullptr), press);
+    }
+    QCOMPARE(spy.count(), fired);
+  }
+
   void aKeyTakenByAnotherProgramGivesZero() {
     OtherClientGrab other;
     GlobalHotkey hotkey;
