@@ -192,13 +192,13 @@ class BatchCommitter {
 
   // Makes the names the last batch put in place last through a crash, once every batch is in place.
   // Each batch's names reach the disk with the next batch's flush; the last one has no next batch,
-  // so its folders are flushed. A file whose folder cannot be flushed may be lost: it counts as not
-  // written.
+  // so its folders are flushed. A file whose folder failed to flush may be lost: it counts as not
+  // written. A file system that cannot flush a folder at all (EINVAL) has given all it can.
   void SettleNames() {
     Wait();
     std::lock_guard lock(mutex_);
     for (auto& [folder, targets] : renamedIn_) {
-      if (Files().Fsync(folder->fd()) == 0) continue;
+      if (Files().Fsync(folder->fd()) == 0 || errno == EINVAL) continue;
       counts_.written -= targets.size();
       counts_.failed += targets.size();
       for (std::string& target : targets) counts_.failedPaths.push_back(std::move(target));

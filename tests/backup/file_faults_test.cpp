@@ -228,21 +228,24 @@ TEST_F(FileFaults, RestoreWithoutADescriptorForTheFlushFailsThatFileOnly) {
   EXPECT_EQ(FilesIn(tree_.path()), (QStringList{"a.txt", "b.txt", "c.bin", "d.txt"}));
 }
 
-// The names put in place last reach the disk before the restore ends: when their folder cannot be
-// flushed (a failing disk), its files may not outlive a crash and are not counted as written.
+// The names put in place last reach the disk before the restore ends: when their folder fails to
+// flush (a failing disk), its files may not outlive a crash and are not counted as written; a file
+// system that cannot flush folders at all is no failure.
 TEST_F(FileFaults, RestoreWhoseFolderCannotBeFlushedAtTheEndTellsTheFailure) {
   const RuntimeBytes image = BuildBackup(tree_.path());
-  ChangeTree();
-  RestoreReport report;
-  {
-    FailingFileSystem files;
-    files.Fail({FileCall::Fsync, EIO, Native(tree_.path())});
-    report = RestoreBackup(image);
-    EXPECT_EQ(files.failures(FileCall::Fsync), 1);
+  for (const auto& [error, written] : {std::pair{EIO, 0u}, std::pair{EINVAL, 4u}}) {
+    ChangeTree();
+    RestoreReport report;
+    {
+      FailingFileSystem files;
+      files.Fail({FileCall::Fsync, error, Native(tree_.path())});
+      report = RestoreBackup(image);
+      EXPECT_EQ(files.failures(FileCall::Fsync), 1);
+    }
+    EXPECT_EQ(report.written, written) << error;
+    EXPECT_EQ(report.failed, 4u - written) << error;
+    EXPECT_EQ(report.failedPaths.size(), 4u - written) << error;
   }
-  EXPECT_EQ(report.written, 0u);
-  EXPECT_EQ(report.failed, 4u);
-  EXPECT_EQ(report.failedPaths.size(), 4u);
 }
 
 // A backup read where it lies, whose later part cannot be mapped (a disk that fails half-way): the
