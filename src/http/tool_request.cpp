@@ -70,13 +70,20 @@ bool ToolAnswerText::Emit(std::string_view gbk) {
 bool ToolAnswerText::Convert(std::string_view bytes) {
   if (bytes.empty()) return true;
   if (charset_.empty()) return Emit(bytes);
-  if (utf8_ && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    // Inside the text U+FEFF is a character, which the converter would drop as a byte order mark
-    // in front: a control byte goes first and is taken off again.
-    const RuntimeBytes gbk = ConvertCharset("\x01" + std::string(bytes), charset_, "GBK");
-    return Emit(std::string_view(gbk).substr(1));
-  }
+  if (utf8_) return EmitUtf8(bytes);
   return Emit(ConvertCharset(bytes, charset_, "GBK"));
+}
+
+// UTF-8 goes out as the GBK text made of it would read, without being made GBK text and back. Inside
+// the text U+FEFF is a character, not a byte order mark to drop.
+bool ToolAnswerText::EmitUtf8(std::string_view utf8) {
+  const size_t zero = utf8.find('\0');
+  if (zero != std::string_view::npos) {
+    utf8 = utf8.substr(0, zero);
+    ended_ = true;
+  }
+  if (!utf8.empty() && !output_(Utf8HeldAsGbk(utf8))) failed_ = true;
+  return !failed_;
 }
 
 // ASCII reads the same in GBK, in UTF-8 and in the UTF-8 made of it, so it is passed on as it is.

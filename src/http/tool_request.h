@@ -51,6 +51,7 @@ class ToolAnswerText {
   bool DecideCharset(bool atEnd);
   bool Convert(std::string_view bytes);
   bool Emit(std::string_view gbk);
+  bool EmitUtf8(std::string_view utf8);
   bool EmitAscii(std::string_view ascii);
   bool EmitAsciiFront();
 

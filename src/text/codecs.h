@@ -16,6 +16,14 @@ RuntimeBytes GbkToUtf8(std::string_view gbk);
 // The input ends at its first zero byte.
 RuntimeText Utf8ToGbk(std::string_view utf8);
 
+// UTF-8 text as it reads once held as GBK text: what GbkToUtf8(ConvertCharset(utf8, "UTF-8", "GBK"))
+// gives, except that a byte order mark in front is a character like any other here. Every character
+// GBK cannot hold and every byte that is not part of valid UTF-8 become '?'; the text ends at its
+// first zero byte. Fast on long texts: each character is looked up in a table of what it reads as,
+// learnt from the converter the first time the character is met; only stretches of bytes that are
+// not valid UTF-8 (or hold characters past U+FFFF) go through the converter.
+RuntimeBytes Utf8HeldAsGbk(std::string_view utf8);
+
 // Form-style URL encoding: every byte becomes "%XX" (upper-case hex) and a space "+"; zero bytes are
 // dropped. keepUnreserved keeps A-Z a-z 0-9 and - . _ ' ( ) * as they are; asUtf8 encodes the UTF-8
 // bytes of the text instead of its GBK bytes.

@@ -16,6 +16,26 @@ struct BodyCase {
   std::string body;
 };
 
+// Mostly-Chinese UTF-8 pages: characters GBK holds, ones it does not (Korean, an emoji, U+FEFF),
+// malformed bytes among them and a stretch longer than the cut window.
+std::vector<BodyCase> ChineseBodies() {
+  const std::string head = "<meta charset=\"utf-8\">";
+  const std::string line = "\xE4\xB8\xAD\xE6\x96\x87\xE7\xBD\x91\xE9\xA1\xB5\xEF\xBC\x8C\xE2\x82\xAC";  // 中文网页，€
+  // Past the 1024 bytes the charset is read from, so a cut anywhere lets text out before the end.
+  std::string lines = head;
+  for (int i = 0; i < 60; ++i) lines += line + (i % 7 ? "" : "\n");
+  std::string longLine;
+  for (int i = 0; i < 4000; ++i) longLine += line;
+  return {
+      {"chinese utf-8 lines", lines + line + "\n" + line + line + "<br>" + line},
+      {"chinese with characters gbk lacks",
+       lines + line + "\xED\x95\x9C\xF0\x9F\x98\x80" + line + "\xEF\xBB\xBF" + line},
+      {"chinese with malformed bytes",
+       lines + line + "\xE4\xB8" + line + "\x80\xFF" + line + "\xED\xA0\x80" + line + "\xE4"},
+      {"chinese without a byte below 0x40", head + longLine},
+  };
+}
+
 // GBK pairs whose trail bytes are letters, UTF-8 and Big5 pages, zero bytes, a byte order mark,
 // a charset the converter does not know and stretches longer than the cut window.
 std::vector<BodyCase> Bodies() {
@@ -29,7 +49,7 @@ std::vector<BodyCase> Bodies() {
   const std::string letters(70001, 'k');
   const std::string mixedGbk = letters + gbk + letters + "\xD6" + letters + gbk;
   const std::string mixedUtf8 = utf8Head + letters + "\xE4\xB8\xAD" + letters + "\xF0\x9F\x98\x80" + letters;
-  return {
+  std::vector<BodyCase> bodies = {
       {"gbk without a charset", "<p>" + gbk + "</p>\n" + gbk + gbk},
       {"utf-8 page", utf8Head + "<p>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 and \xE2\x82\xAC</p>"},
       {"utf-8 page with a byte order mark", "\xEF\xBB\xBF" + utf8Head + "\xE4\xB8\xAD"},
@@ -48,6 +68,8 @@ std::vector<BodyCase> Bodies() {
       {"utf-8 U+FEFF after ascii", utf8Head + std::string(1100, ' ') + "a\xEF\xBB\xBF<\xEF\xBB\xBF\xE4\xB8\xAD"},
       {"empty", ""},
   };
+  for (BodyCase& c : ChineseBodies()) bodies.push_back(std::move(c));
+  return bodies;
 }
 
 std::string Streamed(std::string_view body, size_t pieceSize) {
@@ -83,6 +105,27 @@ TEST(ToolAnswerText, PiecesOfAnySizeGiveTheTextOfTheWholeBody) {
     EXPECT_EQ(streamed, whole) << c.name;
     EXPECT_EQ(headers, r.responseHeaders) << c.name;
     EXPECT_TRUE(r.text.empty() && r.responseBytes.empty()) << c.name;  // nothing kept
+  }
+}
+
+// The Chinese pages cut in two at every byte give the text of the whole page.
+TEST(ToolAnswerText, ChineseCutAtEveryByteGivesTheTextOfTheWholeBody) {
+  LocalHttpServer server;
+  for (const BodyCase& c : ChineseBodies()) {
+    if (c.body.size() > 4096) continue;
+    server.SetHandler([&c](const TestHttpRequest&) { return TestHttpResponse::Text(c.body); });
+    const std::string whole = GbkToUtf8(SendToolRequest(server.Url("/"), 0, "", "", "").text);
+    for (size_t cut = 0; cut <= c.body.size(); ++cut) {
+      std::string out;
+      ToolAnswerText text([&out](std::string_view utf8) {
+        out.append(utf8);
+        return true;
+      });
+      text.Add(std::string_view(c.body).substr(0, cut));
+      text.Add(std::string_view(c.body).substr(cut));
+      text.Finish();
+      ASSERT_EQ(out, whole) << c.name << ", cut at " << cut;
+    }
   }
 }
 

@@ -178,4 +178,65 @@ TEST(GbkTables, UnitOffsetsPointAtEachCharacter) {
   EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 3, 4, 5}));
 }
 
+// What a UTF-8 text read into GBK and written out again as UTF-8 always gave (the byte order mark
+// in front kept as a character by a control byte put first and taken off again).
+std::string Utf8HeldAsGbkByConverter(std::string_view utf8) {
+  return GbkToUtf8(ConvertCharset("\x01" + std::string(utf8), "UTF-8", "GBK")).substr(1);
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+TEST(Utf8HeldAsGbk, EveryCharacterReadsAsTheConverterReadsIt) {
+  // Every code point up to U+FFFF (surrogates written out as the invalid bytes they are), then the
+  // edges past it, each between ASCII letters so a character GBK cannot hold shows as one '?'.
+  std::string text;
+  for (char32_t c = 1; c <= 0xFFFF; ++c) text += Utf8Of(c) + "a";
+  for (char32_t c : {0x10000u, 0x1F600u, 0x10FFFFu, 0x110000u}) text += Utf8Of(c) + "a";
+  EXPECT_EQ(Utf8HeldAsGbk(text), Utf8HeldAsGbkByConverter(text));
+}
+
+TEST(Utf8HeldAsGbk, MalformedBytesReadAsTheConverterReadsThem) {
+  const std::string kZhong = "\xE4\xB8\xAD";  // 中
+  const std::string cases[] = {
+      "",
+      "\xEF\xBB\xBF" + kZhong,                         // U+FEFF in front is a character here
+      "\xC0\x80" + kZhong,                             // overlong
+      "\xE0\x80\xAF" + kZhong,                         // overlong
+      "\xED\xA0\x80\xED\xB0\x80" + kZhong,             // surrogates
+      "\xF4\x90\x80\x80" + kZhong,                     // past U+10FFFF
+      "\xF8\x88\x80\x80\x80\xFC\x84\x80\x80\x80\x80",  // five and six bytes
+      "\x80\xBF" + kZhong + "\x80",                    // stray continuation bytes
+      "\xE4\xB8" + kZhong,                             // cut short by another character
+      "\xE4\xB8"
+      "a\xE4",  // cut short by ASCII, and at the end
+      "\xF0\x9F\x98" + kZhong + "\xF0\x9F\x98\x80\xF0",
+      "\xC2\xFF\xFE\xC2\xA0",                  // bytes never in UTF-8 next to a character
+      "\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",  // around the surrogates, the last character
+      kZhong + std::string(1, '\0') + kZhong,  // the text ends at a zero byte
+  };
+  for (const std::string& c : cases) EXPECT_EQ(Utf8HeldAsGbk(c), Utf8HeldAsGbkByConverter(c)) << c;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 2000; ++round) {
+    std::string noise;
+    for (int i = byte(random) % 24; i > 0; --i)
+      noise += byte(random) < 80 ? kZhong : std::string(1, static_cast<char>(byte(random)));
+    ASSERT_EQ(Utf8HeldAsGbk(noise), Utf8HeldAsGbkByConverter(noise)) << noise;
+  }
+}
+
 }  // namespace
