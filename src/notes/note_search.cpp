@@ -538,7 +538,10 @@ class FolderSearch {
           if (waitingAhead_ > 0) roomAhead_.notify_all();
         }
         if (notes_[index].done) return notes_[index];
-        if (nextRun_.load() > run) {  // a helper has it
+        // While a helper finishes this note, the caller searches a later run rather than idle; it
+        // waits only when no run is left within reach.
+        const size_t next = nextRun_.load();
+        if (next > run && (next >= run + kRunsAhead || next * kRun >= notes_.size())) {
           noteDone_.wait(lock, [&] { return notes_[index].done; });
           return notes_[index];
         }
