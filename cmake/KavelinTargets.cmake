@@ -29,6 +29,10 @@ function(kavelin_module name source)
     VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN})
+  # Only the libraries the module's code calls are recorded as needed, whatever the toolchain's
+  # default (a sanitizer build turns it off): the script engine must not bring Widgets into a
+  # command that evaluates a script.
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
   install(TARGETS ${name} LIBRARY DESTINATION ${KAVELIN_INSTALL_MODULE_DIR})
 endfunction()
 
