@@ -32,21 +32,6 @@ struct EncodePage {
   std::array<uint16_t, 256> codes{};
 };
 
-// Converts a whole short input; true with the output when iconv took all of it without complaint.
-bool ConvertAll(iconv_t cd, const char* input, size_t size, char* output, size_t& produced) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(input);
-  size_t inLeft = size;
-  char* out = output;
-  size_t outLeft = 8;
-  size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-  if (rc == static_cast<size_t>(-1) || inLeft != 0) return false;
-  rc = iconv(cd, nullptr, nullptr, &out, &outLeft);
-  if (rc == static_cast<size_t>(-1)) return false;
-  produced = 8 - outLeft;
-  return true;
-}
-
 char16_t FirstUnit(const char* out) {
   return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
 }
@@ -74,10 +59,12 @@ std::unique_ptr<DecodeRow> FillRow(int lead) {
   char out[8];
   size_t produced = 0;
   const char one = static_cast<char>(lead);
-  if (ConvertAll(decode.get(), &one, 1, out, produced) && produced == 2) row->single = FirstUnit(out);
+  if (text_detail::ConvertShortWhole(decode.get(), &one, 1, out, produced) && produced == 2)
+    row->single = FirstUnit(out);
   for (int trail = 0; trail <= 0xFF; ++trail) {
     const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    if (ConvertAll(decode.get(), two, 2, out, produced) && produced == 2) row->pairs[trail] = FirstUnit(out);
+    if (text_detail::ConvertShortWhole(decode.get(), two, 2, out, produced) && produced == 2)
+      row->pairs[trail] = FirstUnit(out);
   }
   return row;
 }
@@ -92,7 +79,7 @@ std::unique_ptr<EncodePage> FillPage(int page) {
     const int unit = page << 8 | low;
     if (unit < 0x80 || (unit >= 0xD800 && unit < 0xE000)) continue;
     const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    if (!ConvertAll(encode.get(), in, 2, out, produced)) continue;
+    if (!text_detail::ConvertShortWhole(encode.get(), in, 2, out, produced)) continue;
     if (produced == 1)
       filled->codes[low] = static_cast<unsigned char>(out[0]);
     else if (produced == 2)
@@ -172,6 +159,20 @@ bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 }  // namespace
 
 namespace text_detail {
+
+bool ConvertShortWhole(iconv_t cd, const char* input, size_t size, char* output, size_t& produced) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(input);
+  size_t inLeft = size;
+  char* out = output;
+  size_t outLeft = 8;
+  size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+  if (rc == static_cast<size_t>(-1) || inLeft != 0) return false;
+  rc = iconv(cd, nullptr, nullptr, &out, &outLeft);
+  if (rc == static_cast<size_t>(-1)) return false;
+  produced = 8 - outLeft;
+  return true;
+}
 
 template <bool kOffsets>
 size_t DecodeInto(GbkTables& t, std::string_view gbk, char16_t* out, std::vector<uint32_t>* offsets) {

@@ -22,6 +22,7 @@ std::string Recode(const char* from, const char* to, std::string_view input, Bad
 }  // namespace text_detail
 
 #include <cstdint>
+#include <iconv.h>
 #include <vector>
 
 namespace text_detail {
@@ -32,5 +33,9 @@ namespace text_detail {
 void DecodeGbk(std::string_view gbk, char16_t* out, size_t& units, std::vector<uint32_t>* offsets);
 void EncodeGbk(const char16_t* units, size_t count, std::string& out);
 bool GbkHasForm(char16_t unit);
+
+// Converts a short input whole from a fresh converter state into `output` (room for 8 bytes); true
+// with `produced` set when iconv took all of it without complaint. For learning one character's form.
+bool ConvertShortWhole(iconv_t cd, const char* input, size_t size, char* output, size_t& produced);
 
 }  // namespace text_detail

@@ -49,19 +49,6 @@ class RoundTrips {
   iconv_t decode_{};
 };
 
-// Converts all of a short input; true with the output when iconv took all of it without complaint.
-bool ConvertWhole(iconv_t cd, const char* input, size_t size, char* output, size_t& produced) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(input);
-  size_t inLeft = size;
-  char* out = output;
-  size_t outLeft = 8;
-  if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
-  if (iconv(cd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) return false;
-  produced = 8 - outLeft;
-  return true;
-}
-
 size_t RoundTrips::TheLongWay(char16_t unit, char16_t* out) {
   std::lock_guard lock(mutex_);
   if (!opened_) {
@@ -73,13 +60,14 @@ size_t RoundTrips::TheLongWay(char16_t unit, char16_t* out) {
   char gbk[8];
   size_t gbkSize = 0;
   const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-  if (encode_ == failed || decode_ == failed || !ConvertWhole(encode_, in, 2, gbk, gbkSize) || gbkSize == 0) {
+  if (encode_ == failed || decode_ == failed || !text_detail::ConvertShortWhole(encode_, in, 2, gbk, gbkSize) ||
+      gbkSize == 0) {
     out[0] = u'?';
     return 1;
   }
   char wide[8];
   size_t wideSize = 0;
-  if (ConvertWhole(decode_, gbk, gbkSize, wide, wideSize) && wideSize == 2) {
+  if (text_detail::ConvertShortWhole(decode_, gbk, gbkSize, wide, wideSize) && wideSize == 2) {
     out[0] = static_cast<char16_t>(static_cast<unsigned char>(wide[0]) | static_cast<unsigned char>(wide[1]) << 8);
     return 1;
   }
