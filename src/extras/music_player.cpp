@@ -77,6 +77,27 @@ bool ParseSongAnswer(std::string_view body, SongAnswer* song) {
   return true;
 }
 
+std::optional<SongAnswer> FetchRandomSong(const RuntimeText& chartAddress) {
+  HttpComRequest request;
+  request.url = chartAddress;
+  request.method = 0;
+  request.extraHeaders = kChartUserAgent;
+  SongAnswer song;
+  if (!ParseSongAnswer(HttpRequestCom(request).body, &song)) return std::nullopt;
+  return song;
+}
+
+SongDownload DownloadSong(const RuntimeText& address, const QString& path) {
+  // A plain GET: no headers of our own, and the transfer's own timeouts (a song takes a while).
+  HttpComRequest request;
+  request.url = address;
+  request.timeoutSeconds = -1;
+  request.completeHeaders = false;
+  const RuntimeBytes body = HttpRequestCom(request).body;
+  if (body.size() <= kSmallestSong) return SongDownload::kSkipped;
+  return WriteFileAtomic(path, body) ? SongDownload::kWritten : SongDownload::kWriteFailed;
+}
+
 QString ElapsedTimeText(qint64 seconds) {
   if (seconds < 0) seconds = 0;
   const qint64 minutes = seconds / 60;
@@ -112,22 +133,36 @@ void MusicPlayer::SelectChart(const QString& chartName) {
   if (controls_.checkChart) controls_.checkChart(chartName);
 }
 
-bool MusicPlayer::PlayRandomSong() {
+void MusicPlayer::RunInBackground(BackgroundWork work) {
+  if (controls_.inBackground) {
+    controls_.inBackground(std::move(work));
+  } else if (std::function<void()> finish = work()) {
+    finish();
+  }
+}
+
+void MusicPlayer::PlayRandomSong() {
   if (chartAddress_.empty()) chartAddress_ = ChartAddress(MusicChartNames().front());
-  HttpComRequest request;
-  request.url = chartAddress_;
-  request.method = 0;
-  request.extraHeaders = kChartUserAgent;
-  const RuntimeBytes body = HttpRequestCom(request).body;
-  SongAnswer song;
-  if (!ParseSongAnswer(body, &song)) return false;
-  songName_ = song.name;
-  songAddress_ = song.address;
+  const quint64 request = ++songRequest_;
+  songRequestOpen_ = true;
+  // The work holds copies only: the player itself is touched by the finishing step alone.
+  RunInBackground([this, request, address = chartAddress_]() -> std::function<void()> {
+    std::optional<SongAnswer> song = FetchRandomSong(address);
+    return [this, request, song = std::move(song)] { StartSong(request, song); };
+  });
+}
+
+void MusicPlayer::StartSong(quint64 request, const std::optional<SongAnswer>& song) {
+  // An answer to a request that a later one replaced is dropped: the latest choice plays.
+  if (request != songRequest_) return;
+  songRequestOpen_ = false;
+  if (!song) return;
+  songName_ = song->name;
+  songAddress_ = song->address;
   // A song the player cannot open shows nothing: the next tick finds it not playing.
   player_.Open(GbkToQString(songAddress_));
   player_.Play(-1);
   if (controls_.setTimerInterval) controls_.setTimerInterval(1000);
-  return true;
 }
 
 void MusicPlayer::TimerTick() {
@@ -141,8 +176,9 @@ void MusicPlayer::TimerTick() {
   // The last second of the song, or no length at all: the song is over.
   if (seconds >= length - 1) {
     if (controls_.autoLoopChecked && controls_.autoLoopChecked()) {
-      // For this one tick the caption shows the new song's name with the old song's time.
-      PlayRandomSong();
+      // For this one tick the caption shows the new song's name with the old song's time (when the
+      // answer is already back). A request still on its way is not asked again every second.
+      if (!songRequestOpen_) PlayRandomSong();
     } else {
       player_.Stop();
       if (controls_.setTimerInterval) controls_.setTimerInterval(0);
@@ -178,7 +214,7 @@ void MusicPlayer::StopPlayback() {
   if (controls_.setCaption) controls_.setCaption(IdleCaption());
 }
 
-bool MusicPlayer::DownloadCurrentSong() {
+void MusicPlayer::DownloadCurrentSong() {
   QString folder = ReadSetting(settings::kMusicFolder);
   if (folder.isEmpty() && controls_.chooseFolder) {
     folder = controls_.chooseFolder(QCoreApplication::translate("Music", "音乐保存到..."));
@@ -186,18 +222,28 @@ bool MusicPlayer::DownloadCurrentSong() {
     if (!folder.isEmpty()) WriteSetting(settings::kMusicFolder, folder);
   }
   // No folder chosen: nothing is written (the file would otherwise land in the file-system root).
-  if (folder.isEmpty() || songAddress_.empty()) return false;
-  // A plain GET: no headers of our own, and the transfer's own timeouts (a song takes a while).
-  HttpComRequest request;
-  request.url = songAddress_;
-  request.timeoutSeconds = -1;
-  request.completeHeaders = false;
-  const RuntimeBytes body = HttpRequestCom(request).body;
-  if (body.size() <= kSmallestSong) return false;
+  if (folder.isEmpty() || songAddress_.empty()) return;
+  // The song started last, even when another one starts while this one downloads.
   const QString name = GbkToQString(songName_);
   const QString path = QDir(folder).filePath(SafeSongFileName(name) + QStringLiteral(".mp3"));
-  if (!WriteFileAtomic(path, body)) return false;
-  if (controls_.showDownloadDone)
-    controls_.showDownloadDone(QCoreApplication::translate("Music", "下载 %1 完成").arg(name));
-  return true;
+  RunInBackground([this, address = songAddress_, name, path]() -> std::function<void()> {
+    const SongDownload result = DownloadSong(address, path);
+    return [this, result, name, path] { DownloadFinished(result, name, path); };
+  });
+}
+
+void MusicPlayer::DownloadFinished(SongDownload result, const QString& name, const QString& path) {
+  switch (result) {
+    case SongDownload::kWritten:
+      if (controls_.showDownloadDone)
+        controls_.showDownloadDone(QCoreApplication::translate("Music", "下载 %1 完成").arg(name));
+      break;
+    case SongDownload::kWriteFailed:
+      if (controls_.showDownloadFailed)
+        controls_.showDownloadFailed(QCoreApplication::translate("Music", "下载 %1 失败：无法写入“%2”")
+                                         .arg(name, QDir::toNativeSeparators(path)));
+      break;
+    case SongDownload::kSkipped:
+      break;  // an error page or no answer: nothing to tell
+  }
 }

@@ -5,6 +5,8 @@
 #include "extras/music_player.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
+#include "platform/gui_hand_off.h"
+#include "platform/program_end.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -74,6 +76,18 @@ void WireMusic(MainWindow& window) {
   controls.showDownloadDone = [&window, holder](const QString& text) {
     window.statusPart(1)->setText(text);
     holder->statusClear.start();
+  };
+  controls.showDownloadFailed = [&window, holder](const QString& text) {
+    holder->statusClear.stop();
+    window.statusPart(1)->setText(text);
+  };
+  // The chart request and the download may take long or never end; each runs on a thread of its own
+  // (not the shared pool, which a hanging request would keep from other work), and what it brings
+  // back reaches the player on the GUI thread while the player lives.
+  controls.inBackground = [toGui = GuiHandOff(holder)](BackgroundWork work) {
+    StartWorkerThread([toGui, work = std::move(work)] {
+      if (std::function<void()> finish = work()) toGui.Post(std::move(finish));
+    });
   };
   holder->player = std::make_unique<MusicPlayer>(*holder->media, std::move(controls));
   MusicPlayer* player = holder->player.get();

@@ -11,8 +11,10 @@
 void WireTranslation(MainWindow& window) {
   QObject::connect(window.Item(items::kTranslateSelection), &QAction::triggered, &window, [&window] {
     TranslationWindow* output = window.OpenTranslationWindow();
-    const RuntimeText translation = Translate(QStringToGbk(window.SelectedEditorText()));
-    output->SetText(TranslationOutput(translation));
+    // The prefix at once (all a failed request leaves), the translation when the service answers.
+    output->SetText(TranslationOutput({}));
     window.DockSideWindows();
+    StartTranslation(QStringToGbk(window.SelectedEditorText()), output,
+                     [output](const QString& text) { output->SetText(text); });
   });
 }

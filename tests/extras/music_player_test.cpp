@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -52,6 +53,7 @@ struct WindowRecord {
   std::vector<int> timerIntervals;
   QStringList checkedCharts;
   QStringList statusTexts;
+  QStringList failureTexts;
   QStringList folderTitles;
   bool autoLoop = false;
   bool paused = false;
@@ -86,7 +88,21 @@ class MusicPlayerTest : public ::testing::Test {
       return window_.folderToChoose;
     };
     c.showDownloadDone = [this](const QString& text) { window_.statusTexts << text; };
+    c.showDownloadFailed = [this](const QString& text) { window_.failureTexts << text; };
     return c;
+  }
+
+  // "随机音乐" run to its end (no background runner: the steps run at once); true when a song opened.
+  bool PlaySong() {
+    const qsizetype before = media_.opened.size();
+    player_->PlayRandomSong();
+    return media_.opened.size() > before;
+  }
+  // "下载当前" run to its end; true when the status bar told of a written file.
+  bool Download() {
+    const qsizetype before = window_.statusTexts.size();
+    player_->DownloadCurrentSong();
+    return window_.statusTexts.size() > before;
   }
 
   void SetAnswer(std::string answer) {
@@ -150,7 +166,7 @@ TEST(MusicTextsTest, SafeSongFileNameStaysOneName) {
 }
 
 TEST_F(MusicPlayerTest, FirstRandomSongAsksTheHotChartAndLeavesTheChartTicks) {
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
 
   const std::vector<TestHttpRequest> charts = ChartRequests();
   ASSERT_EQ(charts.size(), 1u);
@@ -171,7 +187,7 @@ TEST_F(MusicPlayerTest, ChosenChartIsTickedAndAskedFor) {
   EXPECT_TRUE(media_.opened.isEmpty());  // choosing a chart plays nothing
   EXPECT_TRUE(server_->Requests().empty());
 
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   ASSERT_EQ(ChartRequests().size(), 1u);
   EXPECT_EQ(ChartOfRequest(ChartRequests()[0]), QStringLiteral("飙升榜"));
 }
@@ -181,18 +197,18 @@ TEST_F(MusicPlayerTest, AnswerIsFormDecodedBeforeThePattern) {
   SetAnswer(
       "%7B%22code%22%3A1%2C%22data%22%3A%7B%22name%22%3A%22Blue+Sky+%E6%99%B4%E5%A4%A9%22%2C"
       "%22url%22%3A%22http%3A%2F%2F127.0.0.1%2Fa+b.mp3%22%2C%22picurl%22%3A%22c%22%2C%7D%7D");
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   EXPECT_EQ(GbkToQString(player_->songName()), QStringLiteral("Blue Sky 晴天"));
   EXPECT_EQ(player_->songAddress(), "http://127.0.0.1/a b.mp3");
   EXPECT_EQ(media_.opened, QStringList{QStringLiteral("http://127.0.0.1/a b.mp3")});
 }
 
 TEST_F(MusicPlayerTest, AnswerWithoutSongLeavesThePlayerAlone) {
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   const std::string answers[] = {R"({"code":0,"msg":"busy"})", "", "<html>502</html>"};
   for (const std::string& answer : answers) {
     SetAnswer(answer);
-    EXPECT_FALSE(player_->PlayRandomSong()) << answer;
+    EXPECT_FALSE(PlaySong()) << answer;
   }
   EXPECT_EQ(player_->songName(), "first song");
   EXPECT_EQ(media_.opened.size(), 1);
@@ -203,13 +219,14 @@ TEST_F(MusicPlayerTest, AnswerWithoutSongLeavesThePlayerAlone) {
 TEST_F(MusicPlayerTest, UnreachableServiceChangesNothing) {
   ScopedEnvironment nowhere("KAVELIN_MUSIC_URL", "http://127.0.0.1:1");
   MusicPlayer player(media_, Controls());
-  EXPECT_FALSE(player.PlayRandomSong());
+  player.PlayRandomSong();
+  EXPECT_FALSE(player.songRequestOpen());
   EXPECT_TRUE(media_.opened.isEmpty());
   EXPECT_TRUE(window_.timerIntervals.empty());
 }
 
 TEST_F(MusicPlayerTest, TickShowsSongAndElapsedTime) {
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   media_.lengthSeconds = 210;
   media_.position = 61500;
   player_->TimerTick();
@@ -236,7 +253,7 @@ TEST_F(MusicPlayerTest, SongEndsInItsLastSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.position << " of " << c.length << "s, loop " << c.autoLoop);
-    ASSERT_TRUE(player_->PlayRandomSong());
+    ASSERT_TRUE(PlaySong());
     SetAnswer(SongAnswer("next song", server_->Url("/song.mp3")));
     window_ = WindowRecord{};
     window_.autoLoop = c.autoLoop;
@@ -271,7 +288,7 @@ TEST_F(MusicPlayerTest, SongEndsInItsLastSecond) {
 }
 
 TEST_F(MusicPlayerTest, PauseTwiceResumesFromStoredPosition) {
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   media_.position = 65000;
   player_->TogglePause();
   EXPECT_TRUE(window_.paused);
@@ -297,7 +314,7 @@ TEST_F(MusicPlayerTest, PauseWithNothingLoadedResumesFromCurrentPosition) {
 }
 
 TEST_F(MusicPlayerTest, SkipAndStop) {
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   media_.position = 200000;
   media_.lengthSeconds = 210;
   player_->SkipForward();
@@ -315,9 +332,9 @@ TEST_F(MusicPlayerTest, DownloadWritesTheSongIntoTheChosenFolderOnce) {
   QTemporaryDir folder;
   window_.folderToChoose = folder.path();
   SetSong(std::string(1001, 'm'));
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
 
-  ASSERT_TRUE(player_->DownloadCurrentSong());
+  ASSERT_TRUE(Download());
   EXPECT_EQ(window_.folderTitles, QStringList{QStringLiteral("音乐保存到...")});
   EXPECT_EQ(ReadSetting(keys::kMusicFolder), folder.path());
   EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(1001, 'm'));
@@ -325,7 +342,7 @@ TEST_F(MusicPlayerTest, DownloadWritesTheSongIntoTheChosenFolderOnce) {
 
   // The folder is remembered: no second question, and an existing file is replaced.
   SetSong(std::string(2000, 'n'));
-  ASSERT_TRUE(player_->DownloadCurrentSong());
+  ASSERT_TRUE(Download());
   EXPECT_EQ(window_.folderTitles.size(), 1);
   EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(2000, 'n'));
 }
@@ -334,8 +351,8 @@ TEST_F(MusicPlayerTest, SmallDownloadIsDiscarded) {
   QTemporaryDir folder;
   WriteSetting(keys::kMusicFolder, folder.path());
   SetSong(std::string(1000, 'x'));
-  ASSERT_TRUE(player_->PlayRandomSong());
-  EXPECT_FALSE(player_->DownloadCurrentSong());
+  ASSERT_TRUE(PlaySong());
+  EXPECT_FALSE(Download());
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
   EXPECT_TRUE(window_.statusTexts.isEmpty());
 }
@@ -347,9 +364,9 @@ TEST_F(MusicPlayerTest, HostileSongNameStaysInsideTheFolder) {
   WriteSetting(keys::kMusicFolder, folder);
   SetAnswer(SongAnswer("../x", server_->Url("/song.mp3")));
   SetSong(std::string(4096, 's'));
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
 
-  ASSERT_TRUE(player_->DownloadCurrentSong());
+  ASSERT_TRUE(Download());
   EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("x.mp3"))));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".._x.mp3")});
   EXPECT_EQ(window_.statusTexts, QStringList{QStringLiteral("下载 ../x 完成")});
@@ -357,14 +374,114 @@ TEST_F(MusicPlayerTest, HostileSongNameStaysInsideTheFolder) {
 
 TEST_F(MusicPlayerTest, NoFolderChosenWritesNothing) {
   SetSong(std::string(4096, 's'));
-  ASSERT_TRUE(player_->PlayRandomSong());
+  ASSERT_TRUE(PlaySong());
   server_->ClearRequests();
 
-  EXPECT_FALSE(player_->DownloadCurrentSong());  // the chooser is cancelled
+  EXPECT_FALSE(Download());  // the chooser is cancelled
   EXPECT_EQ(window_.folderTitles.size(), 1);
   EXPECT_EQ(ReadSetting(keys::kMusicFolder), QString());
   EXPECT_TRUE(server_->Requests().empty());
   EXPECT_TRUE(window_.statusTexts.isEmpty());
+}
+
+TEST_F(MusicPlayerTest, DownloadThatCannotBeWrittenIsToldNotHidden) {
+  QTemporaryDir parent;
+  // The remembered folder is gone: the song arrives but has nowhere to go.
+  WriteSetting(keys::kMusicFolder, parent.filePath(QStringLiteral("gone")));
+  SetSong(std::string(4096, 's'));
+  ASSERT_TRUE(PlaySong());
+
+  EXPECT_FALSE(Download());
+  ASSERT_EQ(window_.failureTexts.size(), 1);
+  EXPECT_TRUE(window_.failureTexts[0].startsWith(QStringLiteral("下载 first song 失败")))
+      << window_.failureTexts[0].toStdString();
+  EXPECT_TRUE(window_.failureTexts[0].contains(QStringLiteral("first song.mp3")));
+}
+
+// The window's runner: the work is kept to be run later (by the test, standing in for a worker), so
+// nothing slow may happen in the call itself.
+class MusicPlayerInBackgroundTest : public MusicPlayerTest {
+ protected:
+  void SetUp() override {
+    MusicPlayerTest::SetUp();
+    MusicControls controls = Controls();
+    controls.inBackground = [this](BackgroundWork work) { works_.push_back(std::move(work)); };
+    player_ = std::make_unique<MusicPlayer>(media_, std::move(controls));
+  }
+
+  // Runs the kept work `index` on a thread of its own and returns its finishing step.
+  std::function<void()> RunWork(size_t index) {
+    std::function<void()> finish;
+    std::thread worker([&] { finish = works_.at(index)(); });
+    worker.join();
+    return finish;
+  }
+
+  std::vector<BackgroundWork> works_;
+};
+
+TEST_F(MusicPlayerInBackgroundTest, RequestsWaitForTheBackgroundAndTheSongStartsWhenItIsBack) {
+  QTemporaryDir folder;
+  WriteSetting(keys::kMusicFolder, folder.path());
+  SetSong(std::string(2000, 'm'));
+
+  player_->PlayRandomSong();
+  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_TRUE(media_.opened.isEmpty());
+  EXPECT_TRUE(player_->songRequestOpen());
+  ASSERT_EQ(works_.size(), 1u);
+  std::function<void()> start = RunWork(0);
+  EXPECT_EQ(ChartRequests().size(), 1u);
+  EXPECT_TRUE(media_.opened.isEmpty());  // the player is only touched by the finishing step
+  start();
+  EXPECT_EQ(player_->songName(), "first song");
+  EXPECT_EQ(media_.opened.size(), 1);
+  EXPECT_EQ(window_.timerIntervals, std::vector<int>{1000});
+  EXPECT_FALSE(player_->songRequestOpen());
+
+  server_->ClearRequests();
+  player_->DownloadCurrentSong();
+  EXPECT_TRUE(server_->Requests().empty());
+  ASSERT_EQ(works_.size(), 2u);
+  std::function<void()> done = RunWork(1);
+  EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(2000, 'm'));
+  EXPECT_TRUE(window_.statusTexts.isEmpty());
+  done();
+  EXPECT_EQ(window_.statusTexts, QStringList{QStringLiteral("下载 first song 完成")});
+}
+
+TEST_F(MusicPlayerInBackgroundTest, OnlyTheLatestOfOverlappingRequestsPlays) {
+  player_->PlayRandomSong();
+  player_->PlayRandomSong();
+  ASSERT_EQ(works_.size(), 2u);
+  std::function<void()> older = RunWork(0);
+  SetAnswer(SongAnswer("second song", server_->Url("/song.mp3")));
+  std::function<void()> newer = RunWork(1);
+
+  newer();
+  older();  // arrives last, answers a request that was replaced
+  EXPECT_EQ(player_->songName(), "second song");
+  EXPECT_EQ(media_.opened.size(), 1);
+  EXPECT_FALSE(player_->songRequestOpen());
+}
+
+TEST_F(MusicPlayerInBackgroundTest, EndOfSongAsksOnceWhileTheNextSongIsOnItsWay) {
+  player_->PlayRandomSong();
+  RunWork(0)();
+  window_.autoLoop = true;
+  media_.mode = MediaPlayer::kPlaying;
+  media_.lengthSeconds = 210;
+  media_.position = 209500;
+
+  player_->TimerTick();
+  player_->TimerTick();
+  player_->TimerTick();
+  EXPECT_EQ(works_.size(), 2u);  // one new request, not one a second
+
+  SetAnswer(SongAnswer("next song", server_->Url("/song.mp3")));
+  RunWork(1)();
+  EXPECT_EQ(player_->songName(), "next song");
+  EXPECT_EQ(media_.opened.size(), 2);
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include "extras/music_test_support.h"
 #include "text/qt_codecs.h"
+#include "platform/program_end.h"
 #include "support/local_http_server.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -97,6 +102,43 @@ TEST_F(TranslationTest, ServiceReceivesTheHeaderBlock) {
       {"Accept", "*/*"},
   };
   EXPECT_EQ(ours, expected) << request.head;
+}
+
+// Runs the GUI thread's queued calls until `done` holds or ten seconds pass.
+template <typename Done>
+bool PumpUntil(Done done) {
+  QDeadlineTimer deadline(10000);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST_F(TranslationTest, StartTranslationWaitsForNoAnswerAndTheLatestSelectionWins) {
+  // "slow" is never answered (until the server stops); anything else at once.
+  LocalHttpServer server([](const TestHttpRequest& request) {
+    if (request.query.find("i=%73%6C%6F%77&") != std::string::npos) {
+      TestHttpResponse never;
+      never.neverAnswer = true;
+      return never;
+    }
+    return TestHttpResponse::Text("result=hello", "text/plain; charset=utf-8");
+  });
+  auto environment = std::make_unique<ScopedEnvironment>("KAVELIN_TRANSLATE_URL", server.BaseUrl());
+  QObject window;
+  QStringList shown;
+  auto show = [&shown](const QString& text) { shown << text; };
+
+  StartTranslation("slow", &window, show);
+  StartTranslation("fast", &window, show);
+  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("翻译后的文本： \r\nhello")});
+
+  // The older request ends now (with nothing); what it brings back comes after the newer answer and
+  // is dropped.
+  server.Stop();
+  EndProgramWorkers();
+  ResumeProgramWorkersForTesting();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 1);
 }
 
 TEST(TranslationOutputTest, PrefixThenTranslation) {
