@@ -958,6 +958,10 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
         <source>下载 %1 完成</source>
         <translation>Downloaded %1</translation>
     </message>
+    <message>
+        <source>下载 %1 失败：无法写入“%2”</source>
+        <translation>Could not download %1: “%2” cannot be written</translation>
+    </message>
 </context>
 <context>
     <name>NoteHistory</name>
