@@ -7,7 +7,9 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QWidget>
 #include <QCoreApplication>
 
@@ -21,12 +23,27 @@ bool CopyDroppedFile(const QString& from, const QString& target) {
   return WriteFileAtomic(target, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
-bool InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
+// True when the bytes decode to a picture, within the reader's memory limit.
+bool IsShowablePicture(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return !reader.read().isNull();
+}
+
+DroppedAppearance InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
+  std::optional<QByteArray> bytes = ReadWholeFile(path);
+  if (!bytes) return DroppedAppearance::PictureNotInstalled;
+  // A file that only carries a picture's name would replace the picture in use with an empty window.
+  if (!IsShowablePicture(*bytes)) return DroppedAppearance::PictureUnreadable;
   QString copy = ProgramDataFolder() + QStringLiteral("背景图") + extension;
-  if (!CopyDroppedFile(path, copy) || !WriteSetting(settings::kBackgroundImage, copy)) return false;
+  if (!WriteFileAtomic(copy, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))) ||
+      !WriteSetting(settings::kBackgroundImage, copy))
+    return DroppedAppearance::PictureNotInstalled;
   // The window shows what the setting names now, read back as every later start will read it.
   if (auto* window = qobject_cast<BackgroundWindow*>(backgroundWindow)) LoadStoredBackgroundPicture(window);
-  return true;
+  return DroppedAppearance::PictureInstalled;
 }
 
 }  // namespace
@@ -34,8 +51,7 @@ bool InstallBackgroundImage(const QString& path, const QString& extension, QWidg
 DroppedAppearance InstallDroppedAppearanceFile(const QString& path, QWidget* backgroundWindow) {
   const QString extension = DroppedFileExtension(path);
   if (extension == QLatin1String(".jpg") || extension == QLatin1String(".png") || extension == QLatin1String(".bmp")) {
-    return InstallBackgroundImage(path, extension, backgroundWindow) ? DroppedAppearance::PictureInstalled
-                                                                     : DroppedAppearance::PictureNotInstalled;
+    return InstallBackgroundImage(path, extension, backgroundWindow);
   }
   if (DroppedFileName(path) == QLatin1String("color.ini")) {
     return CopyDroppedFile(path, ColourFilePath()) ? DroppedAppearance::ColoursInstalled
@@ -53,6 +69,8 @@ QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, b
                                          "背景图已更换，但背景窗口未显示：在“界面”菜单中勾选“背景窗口”即可看到。");
     case DroppedAppearance::PictureNotInstalled:
       return QCoreApplication::translate("Appearance", "背景图未能更换：无法读取或保存“%1”。").arg(shownPath);
+    case DroppedAppearance::PictureUnreadable:
+      return QCoreApplication::translate("Appearance", "背景图未能更换：“%1”不是可以显示的图片。").arg(shownPath);
     case DroppedAppearance::ColoursNotInstalled:
       return QCoreApplication::translate("Appearance", "配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::ColoursInstalled:

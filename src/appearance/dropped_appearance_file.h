@@ -8,12 +8,15 @@ class QWidget;
 // - extension ".jpg", ".png" or ".bmp": copied to the data folder as "背景图" + extension, that path
 //   stored under "背景图", and `backgroundWindow` (may be null) shows it;
 // - name "color.ini": becomes the colour file (nothing is re-applied).
-// The copy is whole or not made at all: a file that cannot be read or copied changes nothing.
+// The copy is whole or not made at all: a file that cannot be read or copied changes nothing, and
+// neither does a picture file whose bytes are not a picture that can be shown (the picture in use
+// and its copy stay).
 // Anything but NotAppearance means the file was taken, whether or not its copy worked.
 enum class DroppedAppearance {
   NotAppearance,  // neither a picture nor "color.ini": left for the other drop handlers
   PictureInstalled,
   PictureNotInstalled,
+  PictureUnreadable,  // read, but not a picture that can be shown: nothing changed
   ColoursInstalled,
   ColoursNotInstalled,
 };

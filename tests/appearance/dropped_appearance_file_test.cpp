@@ -60,6 +60,33 @@ TEST_F(DroppedAppearanceFile, ImageBecomesTheBackgroundPicture) {
   EXPECT_EQ(background.picture().size(), QSize(4, 3));
 }
 
+TEST_F(DroppedAppearanceFile, FileThatIsNoPictureKeepsThePictureInUse) {
+  QWidget main;
+  BackgroundWindow background(&main);
+  const QByteArray png = PngBytes();
+  ASSERT_EQ(InstallDroppedAppearanceFile(Drop("photo.png", png), &background), DroppedAppearance::PictureInstalled);
+  const QString copy = ProgramDataFolder() + "背景图.png";
+
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"binary.png", QByteArray("\x7F"
+                                "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                20)},
+      {"notes.png", QByteArray("just some text, named like a picture\r\n")},
+      {"cut.png", png.left(png.size() / 2)},
+      {"empty.png", QByteArray()},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(InstallDroppedAppearanceFile(Drop(name, bytes), &background), DroppedAppearance::PictureUnreadable);
+    EXPECT_EQ(ReadFileForTest(copy), png);
+    EXPECT_EQ(ReadSetting(keys::kBackgroundImage), copy);
+    EXPECT_EQ(background.picture().size(), QSize(4, 3));
+  }
+  // What the bytes are counts, not the name: PNG bytes under ".jpg" are a picture.
+  EXPECT_EQ(InstallDroppedAppearanceFile(Drop("really-png.jpg", png), &background),
+            DroppedAppearance::PictureInstalled);
+}
+
 TEST_F(DroppedAppearanceFile, ColourFileReplacesTheCurrentOne) {
   WriteFileForTest(ColourFilePath(), "[颜色]\r\nold=1\r\n");
   EXPECT_EQ(InstallDroppedAppearanceFile(Drop("color.ini", "[颜色]\r\nnew=2\r\n"), nullptr),
@@ -91,6 +118,7 @@ TEST(DroppedAppearanceNotice, SpeaksWhereTheDropShowsNothing) {
       {DroppedAppearance::PictureInstalled, false, "背景窗口未显示"},
       {DroppedAppearance::PictureInstalled, true, ""},
       {DroppedAppearance::PictureNotInstalled, true, "背景图未能更换：无法读取或保存“/tmp/拖入/photo.png”"},
+      {DroppedAppearance::PictureUnreadable, true, "背景图未能更换：“/tmp/拖入/photo.png”不是可以显示的图片"},
       {DroppedAppearance::ColoursNotInstalled, false, "配色文件未能导入：无法读取或保存“/tmp/拖入/photo.png”"},
       {DroppedAppearance::ColoursInstalled, false, ""},
       {DroppedAppearance::NotAppearance, false, ""},
