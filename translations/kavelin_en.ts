@@ -15,6 +15,10 @@
         <source>配色文件未能导入：无法读取或保存“%1”。</source>
         <translation>The colour file was not imported: “%1” could not be read or saved.</translation>
     </message>
+    <message>
+        <source>背景图未能更换：“%1”不是可以显示的图片。</source>
+        <translation>The background picture was not changed: “%1” is not a picture that can be shown.</translation>
+    </message>
 </context>
 <context>
     <name>Backup</name>
