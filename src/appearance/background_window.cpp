@@ -1,5 +1,6 @@
 #include "appearance/background_window.h"
 
+#include "appearance/look_setting.h"
 #include "appearance/transparency.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
@@ -91,7 +92,7 @@ void SetBackgroundWindowShown(QAction* item, QWidget* backgroundWindow, bool sho
     item->setChecked(shown);
   }
   if (backgroundWindow) backgroundWindow->setVisible(shown);
-  WriteSetting(settings::kBackgroundShown, BoolSetting(shown));
+  StoreLookSetting(settings::kBackgroundShown, BoolSetting(shown));
 }
 
 void ToggleBackgroundWindow(QAction* item, QWidget* backgroundWindow) {

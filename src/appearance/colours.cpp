@@ -1,5 +1,7 @@
 #include "appearance/colours.h"
 
+#include "appearance/look_setting.h"
+
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
@@ -142,19 +144,19 @@ void RunColourCommand(ColourCommand command, QWidget* owner, QPlainTextEdit* edi
   switch (command) {
     case ColourCommand::ListText:
       SetListTextColour(list, ref);
-      WriteSetting(settings::kListTextColour, QString::number(ref));
+      StoreLookSetting(settings::kListTextColour, QString::number(ref), owner);
       break;
     case ColourCommand::ListBackground:
       SetListBackground(list, ref);
-      WriteSetting(settings::kListBackground, QString::number(ref));
+      StoreLookSetting(settings::kListBackground, QString::number(ref), owner);
       break;
     case ColourCommand::EditorBackground:
       SetEditorBackground(editor, ref);
-      WriteSetting(settings::kEditorBackground, QString::number(ref));
+      StoreLookSetting(settings::kEditorBackground, QString::number(ref), owner);
       break;
     case ColourCommand::EditorText:
       SetEditorTextColour(editor, ref);
-      WriteSetting(settings::kEditorTextColour, QString::number(ref));
+      StoreLookSetting(settings::kEditorTextColour, QString::number(ref), owner);
       break;
   }
 }
@@ -162,14 +164,14 @@ void RunColourCommand(ColourCommand command, QWidget* owner, QPlainTextEdit* edi
 void SetHeaderHidden(QAction* item, QTreeWidget* list, bool hidden) {
   Tick(item, hidden);
   if (list) list->header()->setHidden(hidden);
-  WriteSetting(settings::kHeaderHidden, BoolSetting(hidden));
+  StoreLookSetting(settings::kHeaderHidden, BoolSetting(hidden), list ? list->window() : nullptr);
 }
 
 void SetBorderHidden(QAction* item, QTreeWidget* list, bool hidden) {
   Tick(item, hidden);
   int style = hidden ? 0 : 5;
   SetListBorder(list, style);
-  WriteSetting(settings::kListBorder, QString::number(style));
+  StoreLookSetting(settings::kListBorder, QString::number(style), list ? list->window() : nullptr);
 }
 
 void ToggleHeaderHidden(QAction* item, QTreeWidget* list) { SetHeaderHidden(item, list, !(item && item->isChecked())); }

@@ -1,9 +1,11 @@
 #include "appearance/transparency_window.h"
 
+#include "appearance/look_setting.h"
 #include "appearance/transparency.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "shell/data_reset.h"
+#include "shell/message_boxes.h"
 #include "shell/restart.h"
 
 #include <QGridLayout>
@@ -13,6 +15,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -84,8 +87,15 @@ void TransparencyWindow::BackgroundSliderMoved(int position) {
 }
 
 void TransparencyWindow::ApplyAndRestart() {
-  WriteSetting(settings::kBackgroundOpacity, QString::number(backgroundSlider_->value()));
-  WriteSetting(settings::kWindowOpacity, QString::number(windowSlider_->value()));
+  // The new opacities only take effect through the restart: when they are not stored, restarting
+  // would only throw them away.
+  if (!WriteSetting(settings::kBackgroundOpacity, QString::number(backgroundSlider_->value())) ||
+      !WriteSetting(settings::kWindowOpacity, QString::number(windowSlider_->value()))) {
+    ReminderBox(QCoreApplication::translate("Transparency", "透明度未能保存：无法写入“%1”。\n程序没有重启。")
+                    .arg(QDir::toNativeSeparators(SettingFileOf(settings::kWindowOpacity))),
+                0x30, ReminderBoxTitle(), this, 0);
+    return;
+  }
   if (saveBeforeRestart_) saveBeforeRestart_();
   Restart();
 }

@@ -1,13 +1,17 @@
+#include "appearance/background_window.h"
 #include "appearance/colours.h"
 #include "appearance/skins.h"
 #include "appearance/transparency.h"
 #include "settings/settings.h"
+#include "settings/folders.h"
 #include "settings/settings_keys.h"
+#include "shell/message_boxes.h"
 #include "support/temp_home.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -334,6 +338,52 @@ TEST_F(Appearance, HeaderAndBorderToggles) {
   SetBorderHidden(&border, sample.list, border.isChecked());
   EXPECT_EQ(ReadSetting(keys::kListBorder), "5");
   EXPECT_FALSE(border.isChecked());
+}
+
+// A file that cannot be written: a folder stands where it should be.
+void BlockFile(const QString& path) {
+  ASSERT_TRUE(QDir().mkpath(path));
+  WriteFileForTest(path + "/inside", "x");
+}
+
+TEST_F(Appearance, LookChangesThatCannotBeStoredAreTold) {
+  SampleWindow sample;
+  QAction item;
+  QWidget background;
+  SetColourChooserForTesting([](QWidget*) { return 0x00FF00; });
+  BlockFile(ColourFilePath());
+  BlockFile(SettingsFilePath());
+  std::vector<MessageBoxRequest> boxes;
+  SetMessageBoxHandlerForTesting([&boxes](const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    return kReminderOk;
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    QString file;
+  } cases[] = {
+      {"list text colour",
+       [&] { RunColourCommand(ColourCommand::ListText, &sample.window, sample.editor, sample.list); },
+       ColourFilePath()},
+      {"editor background",
+       [&] { RunColourCommand(ColourCommand::EditorBackground, &sample.window, sample.editor, sample.list); },
+       ColourFilePath()},
+      {"header", [&] { ToggleHeaderHidden(&item, sample.list); }, SettingsFilePath()},
+      {"border", [&] { ToggleBorderHidden(&item, sample.list); }, SettingsFilePath()},
+      {"background window", [&] { SetBackgroundWindowShown(&item, &background, true); }, SettingsFilePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    c.run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators(c.file))) << boxes[0].text.toStdString();
+  }
+  // The change itself is on screen for this session.
+  EXPECT_EQ(ShownColourAtCentre(sample.editor), QColor(0, 255, 0));
+  EXPECT_TRUE(background.isVisible());
+  SetMessageBoxHandlerForTesting({});
 }
 
 }  // namespace

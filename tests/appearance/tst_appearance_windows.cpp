@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -159,6 +160,24 @@ class AppearanceWindows : public QObject {
     QCOMPARE(ReadColourSetting(keys::kWindowOpacity), QStringLiteral("180"));
     QCOMPARE(ReadColourSetting(keys::kBackgroundOpacity), QStringLiteral("60"));
     QCOMPARE(events, QStringList({QStringLiteral("save"), QStringLiteral("restart 2")}));
+  }
+
+  void applyThatCannotBeStoredTellsAndDoesNotRestart() {
+    WriteColourSetting(keys::kWindowOpacity, "100");
+    const QString colourFile = ColourFilePath();
+    QVERIFY(QFile::remove(colourFile));
+    QVERIFY(QDir().mkpath(colourFile + "/blocked"));  // a folder where the file should be
+    TransparencyWindow window(mainWindow.get(), nullptr, [this] { events << QStringLiteral("save"); });
+    QStringList texts;
+    SetMessageBoxHandlerForTesting([&texts](const MessageBoxRequest& request) {
+      texts << request.text;
+      return kReminderOk;
+    });
+    window.windowSlider()->setValue(180);
+    QTest::mouseClick(window.applyButton(), Qt::LeftButton);
+    QCOMPARE(events, QStringList());  // neither saved for a restart nor restarted
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QDir::toNativeSeparators(colourFile)), qPrintable(texts[0]));
   }
 
   void deleteConfigurationAsksFirst() {
