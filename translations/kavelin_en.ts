@@ -19,6 +19,12 @@
         <source>背景图未能更换：“%1”不是可以显示的图片。</source>
         <translation>The background picture was not changed: “%1” is not a picture that can be shown.</translation>
     </message>
+    <message>
+        <source>外观设置未能保存：无法写入“%1”。
+这次的改动只保留到程序退出。</source>
+        <translation>The appearance setting could not be saved: “%1” cannot be written.
+The change lasts only until the program ends.</translation>
+    </message>
 </context>
 <context>
     <name>Backup</name>
@@ -1397,6 +1403,12 @@ The folder is at: %1</translation>
     <message>
         <source>背景图透明度</source>
         <translation>Background picture opacity</translation>
+    </message>
+    <message>
+        <source>透明度未能保存：无法写入“%1”。
+程序没有重启。</source>
+        <translation>The transparency could not be saved: “%1” cannot be written.
+The program was not restarted.</translation>
     </message>
 </context>
 <context>
