@@ -25,6 +25,10 @@
         <translation>The appearance setting could not be saved: “%1” cannot be written.
 The change lasts only until the program ends.</translation>
     </message>
+    <message>
+        <source>背景窗口</source>
+        <translation>Background Window</translation>
+    </message>
 </context>
 <context>
     <name>Backup</name>
@@ -458,6 +462,65 @@ Nothing was changed; the program will restart.</translation>
 不能注册全局快捷键的桌面（如 Wayland）上，可在桌面的键盘设置中把一个按键绑定到命令 kavelin --toggle。</source>
         <translation>Press the new key combination in the box, then click “Apply”; it takes effect at once.
 On desktops that cannot register global hotkeys (such as Wayland), bind a key to the command kavelin --toggle in the desktop&apos;s keyboard settings.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpMessages</name>
+    <message>
+        <source>700 当前系统不支持WinHttp服务!</source>
+        <translation>700 the system offers no HTTP service (libcurl cannot be loaded)</translation>
+    </message>
+    <message>
+        <source>701 解析URL地址失败!</source>
+        <translation>701 the URL cannot be parsed</translation>
+    </message>
+    <message>
+        <source>702 创建WinHttp会话失败!</source>
+        <translation>702 the HTTP session cannot be made</translation>
+    </message>
+    <message>
+        <source>703 创建WinHttp连接失败!</source>
+        <translation>703 the connection cannot be made</translation>
+    </message>
+    <message>
+        <source>704 创建WinHttp请求失败!</source>
+        <translation>704 the request cannot be made</translation>
+    </message>
+    <message>
+        <source>705 设置超时时间失败!</source>
+        <translation>705 the time limits cannot be set</translation>
+    </message>
+    <message>
+        <source>707 设置代理凭证失败!</source>
+        <translation>707 the proxy credentials cannot be set</translation>
+    </message>
+    <message>
+        <source>708 禁止自动设置Cookies失败!</source>
+        <translation>708 automatic cookies cannot be turned off</translation>
+    </message>
+    <message>
+        <source>709 重定向设置失败!</source>
+        <translation>709 redirects cannot be set up</translation>
+    </message>
+    <message>
+        <source>710 设置协议头失败!</source>
+        <translation>710 the request headers cannot be set</translation>
+    </message>
+    <message>
+        <source>711 发送请求失败!</source>
+        <translation>711 the request could not be sent</translation>
+    </message>
+    <message>
+        <source>712 服务器未响应!</source>
+        <translation>712 the server did not answer</translation>
+    </message>
+    <message>
+        <source>713 读取数据失败!</source>
+        <translation>713 the answer could not be read whole</translation>
+    </message>
+    <message>
+        <source>忽略错误/证书错误  失败！</source>
+        <translation>the certificate checks cannot be set</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -21,7 +22,7 @@ BackgroundWindow::BackgroundWindow(QWidget* mainWindow)
   setFocusPolicy(Qt::NoFocus);
   setObjectName(QStringLiteral("backgroundWindow"));
   // Never seen on the window (it has no caption) but named for window lists and screen readers.
-  setWindowTitle(QStringLiteral("背景窗口"));
+  setWindowTitle(QCoreApplication::translate("Appearance", "背景窗口"));
 }
 
 bool BackgroundWindow::SetPictureBytes(const QByteArray& bytes) {

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <optional>
 
 namespace {
 
@@ -23,14 +24,6 @@ namespace {
 QString BoxText(const QPlainTextEdit* box) { return WithCrLf(box->toPlainText()); }
 
 void SetBoxText(QPlainTextEdit* box, const QString& text) { box->setPlainText(WithLf(text)); }
-
-// True when the status is one of the messages of an exchange that failed (as opposed to the status
-// line of a server that answered).
-bool ExchangeFailed(const RuntimeText& status) {
-  for (int number = 700; number <= 713; ++number)
-    if (number != 706 && status == HttpMessageText(static_cast<HttpMessage>(number))) return true;
-  return status == HttpMessageText(HttpMessage::kCertificate);
-}
 
 }  // namespace
 
@@ -48,9 +41,13 @@ QString RequestToolRefusal(const QString& cookieBox, const QString& headerBox) {
 
 QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text) {
   if (!text.empty()) return QString();
+  // The message of an exchange that failed, in the interface language; a server's own status line
+  // stays as it came.
+  if (const std::optional<HttpMessage> failure = FindHttpMessage(status))
+    return QCoreApplication::translate("RequestTool", "网页载入失败：") +
+           QCoreApplication::translate("HttpMessages", HttpMessageUtf8(*failure));
   const QString shown = GbkToQString(status);
-  if (ExchangeFailed(status) || status.empty())
-    return QCoreApplication::translate("RequestTool", "网页载入失败：") + shown;
+  if (status.empty()) return QCoreApplication::translate("RequestTool", "网页载入失败：") + shown;
   return QCoreApplication::translate("RequestTool", "网页没有返回内容（%1）").arg(shown);
 }
 

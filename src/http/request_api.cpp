@@ -12,53 +12,66 @@ const char* HttpVerb(int method) {
   return method >= 0 && method <= 7 ? kVerbs[method] : kVerbs[0];
 }
 
-RuntimeText HttpMessageText(HttpMessage message) {
-  const char* utf8 = "";
-  switch (message) {
-    case HttpMessage::kNoService:
-      utf8 = "700 当前系统不支持WinHttp服务!";
-      break;
-    case HttpMessage::kBadUrl:
-      utf8 = "701 解析URL地址失败!";
-      break;
-    case HttpMessage::kNoSession:
-      utf8 = "702 创建WinHttp会话失败!";
-      break;
-    case HttpMessage::kNoConnection:
-      utf8 = "703 创建WinHttp连接失败!";
-      break;
-    case HttpMessage::kNoRequest:
-      utf8 = "704 创建WinHttp请求失败!";
-      break;
-    case HttpMessage::kTimeouts:
-      utf8 = "705 设置超时时间失败!";
-      break;
-    case HttpMessage::kCredentials:
-      utf8 = "707 设置代理凭证失败!";
-      break;
-    case HttpMessage::kCookies:
-      utf8 = "708 禁止自动设置Cookies失败!";
-      break;
-    case HttpMessage::kRedirect:
-      utf8 = "709 重定向设置失败!";
-      break;
-    case HttpMessage::kHeaders:
-      utf8 = "710 设置协议头失败!";
-      break;
-    case HttpMessage::kSend:
-      utf8 = "711 发送请求失败!";
-      break;
-    case HttpMessage::kNoAnswer:
-      utf8 = "712 服务器未响应!";
-      break;
-    case HttpMessage::kRead:
-      utf8 = "713 读取数据失败!";
-      break;
-    case HttpMessage::kCertificate:
-      utf8 = "忽略错误/证书错误  失败！";
-      break;
-  }
-  return Utf8ToGbk(utf8);
+// Marks the messages for the interface's translation (lupdate reads the mark) without Qt's headers,
+// which would make the request command load Qt.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
+namespace {
+
+struct HttpMessageTexts {
+  HttpMessage message;
+  const char* utf8;
+  const char* english;
+};
+
+constexpr HttpMessageTexts kHttpMessageTexts[] = {
+    {HttpMessage::kNoService, QT_TRANSLATE_NOOP("HttpMessages", "700 当前系统不支持WinHttp服务!"),
+     "700 the system offers no HTTP service (libcurl cannot be loaded)"},
+    {HttpMessage::kBadUrl, QT_TRANSLATE_NOOP("HttpMessages", "701 解析URL地址失败!"), "701 the URL cannot be parsed"},
+    {HttpMessage::kNoSession, QT_TRANSLATE_NOOP("HttpMessages", "702 创建WinHttp会话失败!"),
+     "702 the HTTP session cannot be made"},
+    {HttpMessage::kNoConnection, QT_TRANSLATE_NOOP("HttpMessages", "703 创建WinHttp连接失败!"),
+     "703 the connection cannot be made"},
+    {HttpMessage::kNoRequest, QT_TRANSLATE_NOOP("HttpMessages", "704 创建WinHttp请求失败!"),
+     "704 the request cannot be made"},
+    {HttpMessage::kTimeouts, QT_TRANSLATE_NOOP("HttpMessages", "705 设置超时时间失败!"),
+     "705 the time limits cannot be set"},
+    {HttpMessage::kCredentials, QT_TRANSLATE_NOOP("HttpMessages", "707 设置代理凭证失败!"),
+     "707 the proxy credentials cannot be set"},
+    {HttpMessage::kCookies, QT_TRANSLATE_NOOP("HttpMessages", "708 禁止自动设置Cookies失败!"),
+     "708 automatic cookies cannot be turned off"},
+    {HttpMessage::kRedirect, QT_TRANSLATE_NOOP("HttpMessages", "709 重定向设置失败!"),
+     "709 redirects cannot be set up"},
+    {HttpMessage::kHeaders, QT_TRANSLATE_NOOP("HttpMessages", "710 设置协议头失败!"),
+     "710 the request headers cannot be set"},
+    {HttpMessage::kSend, QT_TRANSLATE_NOOP("HttpMessages", "711 发送请求失败!"), "711 the request could not be sent"},
+    {HttpMessage::kNoAnswer, QT_TRANSLATE_NOOP("HttpMessages", "712 服务器未响应!"), "712 the server did not answer"},
+    {HttpMessage::kRead, QT_TRANSLATE_NOOP("HttpMessages", "713 读取数据失败!"),
+     "713 the answer could not be read whole"},
+    {HttpMessage::kCertificate, QT_TRANSLATE_NOOP("HttpMessages", "忽略错误/证书错误  失败！"),
+     "the certificate checks cannot be set"},
+};
+
+const HttpMessageTexts& TextsOf(HttpMessage message) {
+  for (const HttpMessageTexts& texts : kHttpMessageTexts)
+    if (texts.message == message) return texts;
+  return kHttpMessageTexts[0];  // every value of the enumeration is in the table
+}
+
+}  // namespace
+
+const char* HttpMessageUtf8(HttpMessage message) { return TextsOf(message).utf8; }
+
+const char* HttpMessageInEnglish(HttpMessage message) { return TextsOf(message).english; }
+
+RuntimeText HttpMessageText(HttpMessage message) { return Utf8ToGbk(HttpMessageUtf8(message)); }
+
+std::optional<HttpMessage> FindHttpMessage(const RuntimeText& status) {
+  for (const HttpMessageTexts& texts : kHttpMessageTexts)
+    if (status == Utf8ToGbk(texts.utf8)) return texts.message;
+  return std::nullopt;
 }
 
 namespace {

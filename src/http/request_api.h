@@ -17,6 +17,8 @@
 
 #include "text/runtime_text.h"
 
+#include <optional>
+
 // Verb table shared by both request routines: 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE,
 // 6 TRACE, 7 CONNECT. Any other index means GET.
 const char* HttpVerb(int method);
@@ -79,8 +81,21 @@ enum class HttpMessage : int {
   kRead = 713,          // "713 读取数据失败!"
   kCertificate = 0,     // "忽略错误/证书错误  失败！"
 };
+inline constexpr HttpMessage kHttpMessages[] = {
+    HttpMessage::kNoService, HttpMessage::kBadUrl,      HttpMessage::kNoSession,   HttpMessage::kNoConnection,
+    HttpMessage::kNoRequest, HttpMessage::kTimeouts,    HttpMessage::kCredentials, HttpMessage::kCookies,
+    HttpMessage::kRedirect,  HttpMessage::kHeaders,     HttpMessage::kSend,        HttpMessage::kNoAnswer,
+    HttpMessage::kRead,      HttpMessage::kCertificate,
+};
 // The exact message text, as GBK (the form `status` holds).
 RuntimeText HttpMessageText(HttpMessage message);
+// The same text as UTF-8; it is also the message's source text for the interface's translation
+// (context "HttpMessages"), so a window can show it in the interface language.
+const char* HttpMessageUtf8(HttpMessage message);
+// The message in the command line's English, with its number.
+const char* HttpMessageInEnglish(HttpMessage message);
+// The message `status` holds, or nullopt when it is a server's status line (or empty).
+std::optional<HttpMessage> FindHttpMessage(const RuntimeText& status);
 
 // A cookie holding a CR or an LF, or a header line left holding one once the block is split at
 // CR LF, would send headers of its own: such a request is not sent, and `status` holds

@@ -77,6 +77,12 @@ int MethodIndex(std::string_view word) {
   return -1;
 }
 
+// Why an exchange failed, in the command line's English; the routine's numbered messages are Chinese.
+std::string FailureInEnglish(const RuntimeText& status) {
+  if (const std::optional<HttpMessage> message = FindHttpMessage(status)) return HttpMessageInEnglish(*message);
+  return GbkToUtf8(status);
+}
+
 }  // namespace
 
 // Sends one request the way the web request tool does and prints the answer text as UTF-8 as it
@@ -128,7 +134,7 @@ int RunRequestCommand(const std::vector<std::string_view>& words) {
   HttpApiResult result = StreamToolRequest(Utf8ToGbk(url), method, body, cookie, headerBox, maxTime, headers, text);
   const bool flushed = std::fflush(stdout) == 0;
   if (result.responseHeaders.empty()) {
-    Write(stderr, GbkToUtf8(result.status) + "\n");
+    Write(stderr, "kavelin request: " + FailureInEnglish(result.status) + "\n");
     return 1;
   }
   if (!out.ok() || !flushed) {
@@ -137,7 +143,7 @@ int RunRequestCommand(const std::vector<std::string_view>& words) {
   }
   // The body broke off or ran past --max-time: what arrived was printed, but it is not the answer.
   if (result.bodyCut) {
-    Write(stderr, GbkToUtf8(HttpMessageText(HttpMessage::kRead)) + "\n");
+    Write(stderr, std::string("kavelin request: ") + HttpMessageInEnglish(HttpMessage::kRead) + "\n");
     return 1;
   }
   return 0;

@@ -2,6 +2,7 @@
 #include "http/request_api.h"
 #include "http/tool_request.h"
 #include "support/local_http_server.h"
+#include "shell/interface_language.h"
 #include "support/temp_home.h"
 
 #include <QComboBox>
@@ -177,6 +178,25 @@ class RequestToolTest : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(QString, problem);
     QCOMPARE(RequestToolProblem(status.toStdString(), text.toStdString()), problem);
+  }
+
+  // Every message of a failed exchange reads as the routine wrote it in Chinese, and in English as
+  // the request command says it, with no Chinese left.
+  void failedExchangesAreToldInTheInterfaceLanguage() {
+    for (HttpMessage message : kHttpMessages) {
+      const std::string status = HttpMessageText(message);
+      QCOMPARE(RequestToolProblem(status, {}),
+               QStringLiteral("网页载入失败：") + QString::fromUtf8(HttpMessageUtf8(message)));
+      InstalledTranslations english = InstallInterfaceTranslation(QLocale(QStringLiteral("en_US")));
+      const QString problem = RequestToolProblem(status, {});
+      RemoveInterfaceTranslation(english);
+      QCOMPARE(problem, QStringLiteral("Loading the page failed: ") + QString::fromUtf8(HttpMessageInEnglish(message)));
+    }
+    // A server's own status line stays as it came.
+    InstalledTranslations english = InstallInterfaceTranslation(QLocale(QStringLiteral("en_US")));
+    const QString problem = RequestToolProblem("204 No Content", {});
+    RemoveInterfaceTranslation(english);
+    QVERIFY2(problem.endsWith(QStringLiteral("(204 No Content)")), qPrintable(problem));
   }
 
   void inputsAreRememberedAcrossClosing() {

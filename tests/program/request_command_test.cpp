@@ -88,12 +88,12 @@ TEST(RequestCommand, NoAnswerOrBadArguments) {
   CommandRun refused = RunKavelin({"request", QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(a.sin_port))});
   ::close(fd);
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(refused.err, "711 发送请求失败!\n");
+  EXPECT_EQ(refused.err, "kavelin request: 711 the request could not be sent\n");
   EXPECT_TRUE(refused.out.isEmpty());
 
   CommandRun badUrl = RunKavelin({"request", "nonsense"});
   EXPECT_EQ(badUrl.exitCode, 1);
-  EXPECT_EQ(badUrl.err, "701 解析URL地址失败!\n");
+  EXPECT_EQ(badUrl.err, "kavelin request: 701 the URL cannot be parsed\n");
 
   for (const QStringList& args :
        {QStringList{"request"}, QStringList{"request", "http://x/", "-X", "FETCH"},
@@ -117,7 +117,7 @@ TEST(RequestCommand, MaxTimeCutsOffAnAnswerThatNeverEnds) {
   });
   CommandRun cut = RunKavelin({"request", Q(server.Url("/")), "--max-time", "1"});
   EXPECT_EQ(cut.exitCode, 1);
-  EXPECT_EQ(cut.err, "713 读取数据失败!\n");
+  EXPECT_EQ(cut.err, "kavelin request: 713 the answer could not be read whole\n");
   EXPECT_FALSE(cut.out.isEmpty());
   EXPECT_LT(cut.out.size(), 2000);
   EXPECT_TRUE(QByteArray::fromStdString(body).startsWith(cut.out));
