@@ -1,5 +1,7 @@
 #include "backup/backup_report.h"
 
+#include "platform/english_error_text.h"
+
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,9 @@ namespace {
 constexpr std::size_t kListedProblems = 20;
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The command line speaks English whatever the locale.
+QString ConsoleErrorText(int error) { return QString::fromStdString(EnglishErrorText(error)); }
 
 QString ErrorText(int error) {
   switch (error) {
@@ -88,26 +93,26 @@ QString BackupProblemReasonForConsole(const BackupProblem& problem) {
     case BackupProblem::Kind::LinkToFolder:
       return QStringLiteral("symbolic link to a folder, not followed");
     case BackupProblem::Kind::ReadFailed:
-      return QStringLiteral("read failed, content cut: %1").arg(SystemErrorText(problem.error));
+      return QStringLiteral("read failed, content cut: %1").arg(ConsoleErrorText(problem.error));
     case BackupProblem::Kind::FolderUnreadable:
-      return QStringLiteral("cannot open folder: %1").arg(SystemErrorText(problem.error));
+      return QStringLiteral("cannot open folder: %1").arg(ConsoleErrorText(problem.error));
     case BackupProblem::Kind::CannotOpen:
       break;
   }
-  return SystemErrorText(problem.error);
+  return ConsoleErrorText(problem.error);
 }
 
 QString BackupFailureReasonForConsole(const BackupWriteFailure& failure) {
   switch (failure.step) {
     case BackupWriteFailure::Step::Create:
-      return QStringLiteral("cannot create a file: %1").arg(SystemErrorText(failure.error));
+      return QStringLiteral("cannot create a file: %1").arg(ConsoleErrorText(failure.error));
     case BackupWriteFailure::Step::Write:
     case BackupWriteFailure::Step::Flush:
-      return QStringLiteral("write failed: %1").arg(SystemErrorText(failure.error));
+      return QStringLiteral("write failed: %1").arg(ConsoleErrorText(failure.error));
     case BackupWriteFailure::Step::Name:
       break;
   }
-  return QStringLiteral("cannot name the backup file: %1").arg(SystemErrorText(failure.error));
+  return QStringLiteral("cannot name the backup file: %1").arg(ConsoleErrorText(failure.error));
 }
 
 QString BackupProgressText(const BackupProgress& progress) {

@@ -1,6 +1,7 @@
 #include "extras/regex_command.h"
 
 #include "extras/regex_stream_search.h"
+#include "platform/english_error_text.h"
 
 #include <cerrno>
 #include <charconv>
@@ -136,7 +137,7 @@ int RunRegexCommand(const std::vector<std::string_view>& args) {
   const std::string file(parsed.file);
   const int fd = fromStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    std::fprintf(stderr, "kavelin regex: cannot read %s\n", file.c_str());
+    std::fprintf(stderr, "kavelin regex: cannot read %s: %s\n", file.c_str(), EnglishErrorText(errno).c_str());
     return 1;
   }
   Output output;
@@ -162,7 +163,7 @@ int RunRegexCommand(const std::vector<std::string_view>& args) {
       std::fprintf(stderr, "kavelin regex: invalid pattern: %s\n", result.message.c_str());
       return 1;
     case RegexStreamStatus::Stopped:
-      std::fputs("kavelin regex: invalid pattern: the search was stopped\n", stderr);
+      std::fputs("kavelin regex: the pattern backtracks without end; the search was stopped\n", stderr);
       return 1;
     case RegexStreamStatus::MatchTooLong:
       std::fprintf(stderr, "kavelin regex: a match is longer than %zu MiB; the search was stopped\n",

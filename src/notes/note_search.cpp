@@ -307,6 +307,7 @@ struct NoteSearcher::Engine {
   pcre2_code* code = nullptr;      // the regex's, once compiled
   bool needleBreaksLines = false;  // the plain text holds a CR or LF
   QString error;
+  QString complaint;    // the engine's words in `error`
   std::string decoded;  // the UTF-8 text of the note being searched, when not its own bytes
 
   // False for a note that cannot match: one holding a zero byte (not text), or for a plain search one
@@ -330,8 +331,8 @@ struct NoteSearcher::Engine {
         code = regex.code();
         return true;
       case Utf8Regex::Outcome::BadPattern:
-        error =
-            QCoreApplication::translate("NoteSearch", "正则表达式有误：%1").arg(QString::fromStdString(regex.error()));
+        complaint = QString::fromStdString(regex.error());
+        error = QCoreApplication::translate("NoteSearch", "正则表达式有误：%1").arg(complaint);
         return false;
       case Utf8Regex::Outcome::NoMemory:
         break;
@@ -416,6 +417,8 @@ NoteSearcher::~NoteSearcher() = default;
 bool NoteSearcher::usable() const { return engine_->code || !engine_->needle.empty(); }
 
 QString NoteSearcher::error() const { return engine_->error; }
+
+QString NoteSearcher::patternComplaint() const { return engine_->complaint; }
 
 NoteSearchStatus NoteSearcher::SearchNote(std::string_view bytes, QList<NoteSearchLine>* lines,
                                           const std::atomic<bool>* cancel, int maxLines) {
@@ -626,6 +629,7 @@ NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQue
       if (!searcher.error().isEmpty()) {
         outcome.status = NoteSearchStatus::BadPattern;
         outcome.message = searcher.error();
+        outcome.patternComplaint = searcher.patternComplaint();
       }
       return outcome;
     }
@@ -663,6 +667,7 @@ NoteSearchOutcome SearchNotesFolder(const QString& folderIn, const NoteSearchQue
     }
     if (note->status == NoteSearchStatus::TooComplex) {
       outcome.status = note->status;
+      outcome.noteGivenUp = search.name(index);
       outcome.message =
           QCoreApplication::translate("NoteSearch", "正则表达式过于复杂，在“%1”中放弃了搜索").arg(search.name(index));
       return outcome;

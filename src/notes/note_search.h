@@ -57,6 +57,10 @@ enum class NoteSearchStatus {
 struct NoteSearchOutcome {
   NoteSearchStatus status = NoteSearchStatus::Done;
   QString message;  // for BadPattern and TooComplex, in the program's words
+  // The same in parts, for texts of their own (the command line's English): for BadPattern the
+  // regular-expression engine's complaint, for TooComplex the file name of the note given up on.
+  QString patternComplaint;
+  QString noteGivenUp;
   int notesSearched = 0;
   int notesWithHits = 0;
   int lines = 0;
@@ -83,6 +87,8 @@ class NoteSearcher {
   // False for an empty query or a pattern that does not compile (error() says why).
   bool usable() const;
   QString error() const;
+  // The regular-expression engine's own complaint about the pattern (English), without the program's words.
+  QString patternComplaint() const;
 
   // Appends the lines of the note file's `bytes` that hold matches, at most `maxLines` (0: no limit).
   // A file holding a zero byte is not text and gives none. Done, Cancelled (`cancel` was set) or

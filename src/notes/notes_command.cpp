@@ -4,6 +4,7 @@
 #include "notes/note_list_order.h"
 #include "notes/note_history.h"
 #include "notes/note_search.h"
+#include "platform/english_error_text.h"
 #include "platform/file_io.h"
 #include "settings/folders.h"
 
@@ -34,6 +35,8 @@ int Complain(const QString& complaint, int code) {
   if (code == 2) Write(stderr, QString::fromLatin1(kUsage));
   return code;
 }
+
+QString Reason(int error) { return QString::fromStdString(EnglishErrorText(error)); }
 
 QString WithoutTxt(const QString& fileName) {
   return fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
@@ -75,8 +78,7 @@ int Cat(const QStringList& arguments) {
   int error = 0;
   const std::optional<QByteArray> bytes = ReadWholeFile(*path, nullptr, &error);
   if (!bytes && error == ENOENT) return Complain(QStringLiteral("no note %1").arg(arguments[0]), 1);
-  if (!bytes)
-    return Complain(QStringLiteral("note %1 cannot be read: %2").arg(arguments[0], FileErrorReason(error)), 1);
+  if (!bytes) return Complain(QStringLiteral("note %1 cannot be read: %2").arg(arguments[0], Reason(error)), 1);
   const NoteFileText note = ReadNoteBytes(*bytes);
   // The characters change encoding; the line breaks stay the note's own.
   Write(stdout, WithLineBreaks(note.text, note.format.lineBreak));
@@ -101,7 +103,7 @@ int New(const QStringList& arguments) {
       CreateFileAtomic(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (written.error == EEXIST)
     return Complain(QStringLiteral("a note %1 exists already; nothing changed").arg(arguments[0]), 1);
-  if (!written.ok()) return Complain(QStringLiteral("%1: %2").arg(*path, FileErrorReason(written.error)), 1);
+  if (!written.ok()) return Complain(QStringLiteral("%1: %2").arg(*path, Reason(written.error)), 1);
   return 0;
 }
 
@@ -136,15 +138,22 @@ int Search(const QStringList& arguments) {
           Write(stdout, QStringLiteral("%1\t%2\t%3\n").arg(name).arg(line.number).arg(line.text));
       },
       limits);
+  // The lines found before the search gave up are printed; the exit code says it is not all.
   switch (outcome.status) {
-    case NoteSearchStatus::BadPattern:
-      return Complain(QStringLiteral("bad regular expression: %1").arg(outcome.message), 2);
     case NoteSearchStatus::Done:
-      return outcome.notesWithHits > 0 ? 0 : 1;
-    default:
-      // The lines found before the search gave up are printed; the exit code says it is not all.
-      return Complain(outcome.message, 1);
+      break;
+    case NoteSearchStatus::BadPattern:
+      return Complain(QStringLiteral("bad regular expression: %1").arg(outcome.patternComplaint), 2);
+    case NoteSearchStatus::TooComplex:
+      return Complain(QStringLiteral("the regular expression backtracks without end; the search gave up at note %1")
+                          .arg(WithoutTxt(outcome.noteGivenUp)),
+                      1);
+    case NoteSearchStatus::Truncated:
+      return Complain(QStringLiteral("the search stopped after %1 lines").arg(outcome.lines), 1);
+    case NoteSearchStatus::Cancelled:
+      return Complain(QStringLiteral("the search was stopped"), 1);
   }
+  return outcome.notesWithHits > 0 ? 0 : 1;
 }
 
 int History(const QStringList& arguments) {

@@ -10,6 +10,7 @@
 #include "objects/format_json_command.h"
 
 #include "objects/strict_json_format.h"
+#include "platform/english_error_text.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 
@@ -146,7 +147,7 @@ int RunFormatJsonCommand(const std::vector<std::string_view>& args, const Format
   const std::string path = fromFile ? std::string(args[0]) : std::string();
   InputBytes input;
   if (!(fromFile ? ReadFile(path, input) : ReadStandardInput(input))) {
-    Complain(fromFile ? "cannot read " + path + ": " + std::strerror(errno) : "cannot read standard input");
+    Complain(fromFile ? "cannot read " + path + ": " + EnglishErrorText(errno) : "cannot read standard input");
     return kUsageOrIo;
   }
   std::string_view text = input.text();

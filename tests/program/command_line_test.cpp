@@ -2,10 +2,13 @@
 #include "program/launcher/module_loader.h"
 #include "platform/module_folders.h"
 #include "program/launcher/window_arguments.h"
+#include "settings/folders.h"
 
 #include "support/run_kavelin.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +140,53 @@ TEST(CommandLine, WindowArgumentsSplitIntoQtOptionsAndFiles) {
     if (!c.problem.empty()) continue;
     EXPECT_EQ(split.qtOptions, c.qtOptions) << label;
     EXPECT_EQ(split.files, c.files) << label;
+  }
+}
+
+// The command words speak English in every locale, also where their messages come from parts the
+// window shares (the request routine's numbered messages, the note search, file errors).
+TEST(CommandLine, FailuresAreToldInEnglish) {
+  TempHome home;
+  WriteFileForTest(LocalNotesFolder() + "long.txt", QByteArray(40, 'a') + "!");
+  ASSERT_TRUE(QDir().mkpath(LocalNotesFolder() + "folder.txt"));
+  const QString garbage = home.path() + "/garbage.ybf";
+  WriteFileForTest(garbage, "not a backup");
+  QProcessEnvironment chinese = QProcessEnvironment::systemEnvironment();
+  chinese.insert("LANG", "zh_CN.UTF-8");
+  struct Case {
+    QStringList arguments;
+    QByteArray input;
+    QByteArray firstLine;  // of standard error
+  } cases[] = {
+      {{"request", "http://127.0.0.1:1/"}, {}, "kavelin request: 711 the request could not be sent"},
+      {{"request", "nonsense"}, {}, "kavelin request: 701 the URL cannot be parsed"},
+      {{"notes", "search", "-e", "^(a|aa)+$"},
+       {},
+       "kavelin notes: the regular expression backtracks without end; the search gave up at note long"},
+      {{"notes", "search", "-e", "("}, {}, "kavelin notes: bad regular expression: missing closing parenthesis"},
+      {{"notes", "cat", "folder"}, {}, "kavelin notes: note folder cannot be read: Is a directory"},
+      {{"regex", "^(a|aa)+$"},
+       QByteArray(40, 'a') + "!",
+       "kavelin regex: the pattern backtracks without end; the search was stopped"},
+      {{"regex", "a", home.path() + "/missing"},
+       {},
+       "kavelin regex: cannot read " + (home.path() + "/missing").toUtf8() + ": No such file or directory"},
+      {{"format-json"}, "{", "kavelin format-json: invalid JSON"},
+      {{"restore", garbage},
+       {},
+       "kavelin restore: not a backup (damaged, or made with another key): " + garbage.toUtf8()},
+      {{"backup", "--quiet", home.path() + "/missing"},
+       {},
+       "kavelin backup: not a folder: " + (home.path() + "/missing").toUtf8()},
+      {{"--toggle"}, {}, "kavelin --toggle: Kavelin is not running: there is no window to hide or show"},
+  };
+  static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+  for (const Case& c : cases) {
+    const CommandRun run = RunKavelin(c.arguments, c.input, chinese);
+    const std::string what = c.arguments.join(' ').toStdString();
+    EXPECT_NE(run.exitCode, 0) << what;
+    EXPECT_TRUE(run.err.startsWith(c.firstLine)) << what << "\n" << run.err.constData();
+    EXPECT_FALSE(QString::fromUtf8(run.err).contains(cjk)) << what << "\n" << run.err.constData();
   }
 }
 
