@@ -12,7 +12,9 @@
 namespace {
 
 int Complain(const QString& text, int code) {
-  const QByteArray bytes = QStringLiteral("kavelin --toggle: %1\n").arg(text).toUtf8();
+  // Wrong arguments are followed by the usage, as with every command word.
+  const QString usage = code == 2 ? QStringLiteral("usage: kavelin --toggle\n") : QString();
+  const QByteArray bytes = (QStringLiteral("kavelin --toggle: %1\n").arg(text) + usage).toUtf8();
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
   return code;
 }

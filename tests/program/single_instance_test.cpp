@@ -113,6 +113,7 @@ TEST(SingleInstance, ToggleWithNoWindowSaysSoAndFails) {
   EXPECT_TRUE(toggle.err.contains("Kavelin is not running")) << toggle.err.constData();
   const CommandRun extra = RunKavelin({"--toggle", "now"});
   EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_TRUE(extra.err.contains("usage: kavelin --toggle")) << extra.err.constData();
 }
 
 // The socket of a window that crashed stays behind; the next start still comes up and serves.
