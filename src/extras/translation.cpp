@@ -5,11 +5,9 @@
 #include "text/qt_codecs.h"
 #include "text/text_helpers.h"
 #include "objects/name_value_list.h"
-#include "platform/gui_hand_off.h"
-#include "platform/program_end.h"
+#include "platform/latest_work.h"
 
 #include <QCoreApplication>
-#include <QtGlobal>
 #include <utility>
 
 RuntimeText TranslationAddress(const RuntimeText& encodedText) {
@@ -42,15 +40,11 @@ QString TranslationOutput(const RuntimeText& translation) {
   return QCoreApplication::translate("Translation", "翻译后的文本： \r\n") + GbkToQString(translation);
 }
 
-void StartTranslation(const RuntimeText& text, QObject* receiver, std::function<void(const QString&)> show) {
-  // Read and written on the GUI thread only.
-  static quint64 latest = 0;
-  const quint64 request = ++latest;
-  // A thread of its own, not the shared pool: a service that never answers would hold a pool thread.
-  StartWorkerThread([text, request, toGui = GuiHandOff(receiver), show = std::move(show)] {
+void StartTranslation(const RuntimeText& text, LatestWork& work, std::function<void(const QString&)> show) {
+  work.Start([text, show = std::move(show)]() -> std::function<void()> {
     const RuntimeText translation = Translate(text);
-    toGui.Post([request, translation, show] {
-      if (request == latest && show) show(TranslationOutput(translation));
-    });
+    return [translation, show] {
+      if (show) show(TranslationOutput(translation));
+    };
   });
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class QObject;
+class LatestWork;
 
 // Translation of a text through the translation service (language pair detected by the service).
 // One blocking GET; the answer is plain text holding a line "result=" followed by the translation.
@@ -21,7 +21,7 @@ RuntimeText Translate(const RuntimeText& text);
 // What the translation window shows for a translation: "翻译后的文本： " and a line break, then it.
 QString TranslationOutput(const RuntimeText& translation);
 
-// "翻译选中" without a frozen window: Translate runs on a thread of its own and `show` receives the
-// window's text (TranslationOutput) on the GUI thread, unless `receiver` is gone by then or a later
-// StartTranslation began meanwhile (the latest selection wins). Call on the GUI thread.
-void StartTranslation(const RuntimeText& text, QObject* receiver, std::function<void(const QString&)> show);
+// "翻译选中" without a frozen window: Translate runs through `work` (off the GUI thread) and `show`
+// receives the window's text (TranslationOutput) on the GUI thread, unless a later start of `work`
+// came meanwhile. Call on the GUI thread.
+void StartTranslation(const RuntimeText& text, LatestWork& work, std::function<void(const QString&)> show);

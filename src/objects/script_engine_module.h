@@ -25,4 +25,9 @@ using EvaluateFunction = void (*)(const RuntimeText& statements, const RuntimeTe
 inline constexpr char kJsonTextSymbol[] = "kavelin_json_text_at_path";
 using JsonTextFunction = bool (*)(const RuntimeText& json, const RuntimeText& path, RuntimeText* text);
 
+// Makes the module's scripts see the program's end (platform/program_ending.h): a script still
+// running when the program ends is interrupted instead of holding the end for its time limit.
+inline constexpr char kFollowEndingSymbol[] = "kavelin_script_engine_follow_program_ending";
+using FollowEndingFunction = void (*)(bool (*probe)());
+
 }  // namespace script_engine_module

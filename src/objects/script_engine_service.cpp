@@ -2,6 +2,7 @@
 
 #include "objects/script_engine_module.h"
 #include "platform/optional_module.h"
+#include "platform/program_ending.h"
 
 #include <mutex>
 
@@ -33,6 +34,10 @@ const ScriptEngineFunctions& Engine() {
         Resolve<script_engine_module::EvaluateFunction>(script_engine_module::kEvaluateSymbol, &loaded.problem);
     loaded.textAt =
         Resolve<script_engine_module::JsonTextFunction>(script_engine_module::kJsonTextSymbol, &loaded.problem);
+    // The module keeps its own copy of the ending flag; it is pointed at this one.
+    if (const auto follow = Resolve<script_engine_module::FollowEndingFunction>(
+            script_engine_module::kFollowEndingSymbol, &loaded.problem))
+      follow(&ProgramEnding);
     return loaded;
   }();
   return functions;

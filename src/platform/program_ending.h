@@ -10,3 +10,7 @@ bool ProgramEnding();
 
 // Raised by EndProgramWorkers(); lowered again only by ResumeProgramWorkersForTesting().
 void SetProgramEnding(bool ending);
+
+// A module that carries its own copy of this flag (its rooms linked in privately) follows the
+// program's: its ProgramEnding() is also true once `probe` (the program's ProgramEnding) is.
+void FollowProgramEnding(bool (*probe)());

@@ -5,8 +5,10 @@
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "notes/translation_window.h"
+#include "program/translation_window_work.h"
 
 #include <QAction>
+#include <QPointer>
 
 void WireTranslation(MainWindow& window) {
   QObject::connect(window.Item(items::kTranslateSelection), &QAction::triggered, &window, [&window] {
@@ -14,7 +16,9 @@ void WireTranslation(MainWindow& window) {
     // The prefix at once (all a failed request leaves), the translation when the service answers.
     output->SetText(TranslationOutput({}));
     window.DockSideWindows();
-    StartTranslation(QStringToGbk(window.SelectedEditorText()), output,
-                     [output](const QString& text) { output->SetText(text); });
+    StartTranslation(QStringToGbk(window.SelectedEditorText()), TranslationWindowWork(window),
+                     [output = QPointer<TranslationWindow>(output)](const QString& text) {
+                       if (output) output->SetText(text);
+                     });
   });
 }

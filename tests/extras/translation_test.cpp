@@ -2,6 +2,7 @@
 
 #include "extras/music_test_support.h"
 #include "text/qt_codecs.h"
+#include "platform/latest_work.h"
 #include "platform/program_end.h"
 #include "support/local_http_server.h"
 
@@ -124,11 +125,12 @@ TEST_F(TranslationTest, StartTranslationWaitsForNoAnswerAndTheLatestSelectionWin
   });
   auto environment = std::make_unique<ScopedEnvironment>("KAVELIN_TRANSLATE_URL", server.BaseUrl());
   QObject window;
+  LatestWork work(&window);
   QStringList shown;
   auto show = [&shown](const QString& text) { shown << text; };
 
-  StartTranslation("slow", &window, show);
-  StartTranslation("fast", &window, show);
+  StartTranslation("slow", work, show);
+  StartTranslation("fast", work, show);
   ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, QStringList{QStringLiteral("翻译后的文本： \r\nhello")});
 
@@ -137,7 +139,7 @@ TEST_F(TranslationTest, StartTranslationWaitsForNoAnswerAndTheLatestSelectionWin
   server.Stop();
   EndProgramWorkers();
   ResumeProgramWorkersForTesting();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(PumpUntil([&] { return work.pending() == 0; }));
   EXPECT_EQ(shown.size(), 1);
 }
 

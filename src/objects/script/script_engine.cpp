@@ -1,7 +1,10 @@
 #include "objects/script/script_engine.h"
 
+#include "platform/program_ending.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,17 +12,27 @@
 
 namespace {
 
-// Interrupts the engine when the time runs out before Stop is called. The engine's interrupt flag
-// is the one thing another thread may touch.
+// How often a running script looks whether the program has begun to end.
+constexpr auto kEndingCheck = std::chrono::milliseconds(50);
+
+// Interrupts the engine when the time runs out before Stop is called, or sooner when the program
+// begins to end (a script on a worker would otherwise hold the end of the program for the rest of
+// its time). The engine's interrupt flag is the one thing another thread may touch.
 class InterruptTimer {
  public:
   InterruptTimer(QJSEngine& engine, int timeoutMs) : engine_(engine) {
     if (timeoutMs <= 0) return;
     thread_ = std::thread([this, timeoutMs] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return stopped_; })) {
-        fired_ = true;
-        engine_.setInterrupted(true);
+      while (!stopped_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || ProgramEnding()) {
+          fired_ = true;
+          engine_.setInterrupted(true);
+          return;
+        }
+        wake_.wait_until(lock, std::min(deadline, now + kEndingCheck), [this] { return stopped_; });
       }
     });
   }

@@ -4,6 +4,7 @@
 #include "objects/script/json_script_object.h"
 #include "objects/script/script_host.h"
 #include "objects/script_engine_module.h"
+#include "platform/program_ending.h"
 
 extern "C" Q_DECL_EXPORT bool kavelin_format_json_with_script_engine(const QString& text, int indent,
                                                                      QString* formatted, QString* error) {
@@ -39,4 +40,8 @@ extern "C" Q_DECL_EXPORT bool kavelin_json_text_at_path(const RuntimeText& json,
   } catch (...) {
     return false;
   }
+}
+
+extern "C" Q_DECL_EXPORT void kavelin_script_engine_follow_program_ending(bool (*probe)()) {
+  FollowProgramEnding(probe);
 }

@@ -1,5 +1,8 @@
 #include "objects/script/script_host.h"
 
+#include "objects/script/script_engine.h"
+#include "platform/program_ending.h"
+
 #include "text/qt_codecs.h"
 
 #include <QJSEngine>
@@ -103,6 +106,16 @@ TEST(ScriptHost, TimeoutStopsRunawayCode) {
   // The engine is usable again afterwards.
   EXPECT_EQ(host.Eval("6 * 7"), "42");
   EXPECT_EQ(host.GetError(), "");
+}
+
+// A script on a worker thread must not hold the end of the program for the rest of its time limit.
+TEST(ScriptHost, EndOfProgramStopsRunawayCodeAtOnce) {
+  QJSEngine engine;
+  SetProgramEnding(true);
+  const ScriptOutcome outcome = EvaluateScript(engine, QStringLiteral("for (;;) {}"), 3600 * 1000);
+  SetProgramEnding(false);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(EvaluateScript(engine, QStringLiteral("6 * 7"), 3600 * 1000).ok);
 }
 
 TEST(ScriptHost, SettingsChangeOnlyWhenGiven) {
