@@ -135,9 +135,13 @@ std::optional<int> RefuseOutsideHome(const RestoreArguments& arguments, const Re
     return Complain(QStringLiteral("not a backup (damaged, or made with another key): %1").arg(arguments.file));
   RestorePlan plan = PlanRestore(survey, options, false);
   if (plan.outsideHome.empty()) return std::nullopt;
-  Complain(QStringLiteral("%1 file(s) would be written outside the home folder; nothing was written "
-                          "(--yes writes them, --to DIR puts every file below DIR):")
-               .arg(plan.outsideHome.size()));
+  // --to is a way out only while it was not the folder outside the home that caused the refusal.
+  const QString hint = arguments.toFolder.isEmpty()
+                           ? QStringLiteral("--yes writes them, --to DIR puts every file below DIR")
+                           : QStringLiteral("--yes writes them");
+  Complain(QStringLiteral("%1 file(s) would be written outside the home folder; nothing was written (%2):")
+               .arg(plan.outsideHome.size())
+               .arg(hint));
   NamePaths(plan.outsideHome);
   return 1;
 }

@@ -161,6 +161,13 @@ TEST_F(BackupCommandLine, RestoreListsAndPlacesRecordsBelowAChosenFolder) {
   CommandRun refused = RunKavelin({"restore", file}, {}, env_);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains("/tmp/x/笔记.txt")) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains("--to DIR")) << refused.err.toStdString();
+  // A --to folder outside the home folder is refused the same way, and --to is no longer the way out.
+  QTemporaryDir outside;
+  CommandRun refusedTo = RunKavelin({"restore", "--to", outside.path(), file}, {}, env_);
+  EXPECT_EQ(refusedTo.exitCode, 1);
+  EXPECT_TRUE(refusedTo.err.contains("--yes writes them")) << refusedTo.err.toStdString();
+  EXPECT_FALSE(refusedTo.err.contains("--to DIR")) << refusedTo.err.toStdString();
 
   const QString to = home_.path() + "/restored";
   CommandRun restore = RunKavelin({"restore", "--to", to, file}, {}, env_);
