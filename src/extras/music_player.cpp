@@ -93,9 +93,11 @@ SongDownload DownloadSong(const RuntimeText& address, const QString& path) {
   request.url = address;
   request.timeoutSeconds = -1;
   request.completeHeaders = false;
-  const RuntimeBytes body = HttpRequestCom(request).body;
-  if (body.size() <= kSmallestSong) return SongDownload::kSkipped;
-  return WriteFileAtomic(path, body) ? SongDownload::kWritten : SongDownload::kWriteFailed;
+  const HttpComResult answer = HttpRequestCom(request);
+  // A transfer cut short (a dropped connection, a stall, the program ending) is no song: writing it
+  // would leave a file that stops midway.
+  if (!answer.complete || answer.body.size() <= kSmallestSong) return SongDownload::kSkipped;
+  return WriteFileAtomic(path, answer.body) ? SongDownload::kWritten : SongDownload::kWriteFailed;
 }
 
 QString ElapsedTimeText(qint64 seconds) {

@@ -37,7 +37,7 @@ std::optional<SongAnswer> FetchRandomSong(const RuntimeText& chartAddress);
 
 // What became of one song download.
 enum class SongDownload {
-  kSkipped,      // the body was empty or too small to be a song (an error page): nothing written
+  kSkipped,      // no whole answer, or one too small to be a song (an error page): nothing written
   kWritten,      // the file is in place
   kWriteFailed,  // a song arrived but could not be written
 };

@@ -190,6 +190,7 @@ HttpComResult RunExchange(const HttpComRequest& request) {
     size_t firstLine = exchange.headers.find("\r\n");
     result.responseHeaders = firstLine == std::string::npos ? std::string() : exchange.headers.substr(firstLine + 2);
     result.body = std::move(exchange.body);
+    result.complete = rc == CURLE_OK;
   }
   // A kept object must not point at this call's buffers and callbacks once it returns.
   if (request.requestObject) Curl().easy_reset(h);

@@ -72,6 +72,9 @@ struct HttpComResult {
   // The cookie as the call left it: every "Cookie:" removed (case ignored) and, with merging on,
   // trimmed as the cookie merge does it. Empty (not given) when the request gave no cookie.
   std::optional<RuntimeText> cookie{};
+  // True when the answer arrived whole; false when nothing arrived or the transfer was cut short
+  // (the body then holds only what came before the break).
+  bool complete = false;
 };
 
 // A cookie holding a CR or an LF, or a header line left holding one once the block is split at

@@ -67,6 +67,14 @@ class MusicPlayerTest : public ::testing::Test {
       std::lock_guard lock(mutex_);
       if (request.path == "/api/rand.music") return TestHttpResponse::Text(answer_, "application/json");
       if (request.path == "/song.mp3") return TestHttpResponse::Text(song_, "audio/mpeg");
+      if (request.path == "/cut.mp3") {
+        // Announces 5000 bytes, sends 2000, then the connection drops.
+        TestHttpResponse cut;
+        cut.raw =
+            "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: 5000\r\n\r\n" + std::string(2000, 'c');
+        cut.closeAfter = true;
+        return cut;
+      }
       return TestHttpResponse::Text("not here", "text/plain", 404);
     });
     ASSERT_TRUE(server_->listening());
@@ -347,14 +355,24 @@ TEST_F(MusicPlayerTest, DownloadWritesTheSongIntoTheChosenFolderOnce) {
   EXPECT_EQ(ReadFileForTest(folder.filePath(QStringLiteral("first song.mp3"))), QByteArray(2000, 'n'));
 }
 
-TEST_F(MusicPlayerTest, SmallDownloadIsDiscarded) {
+TEST_F(MusicPlayerTest, DownloadThatIsNoWholeSongIsDiscarded) {
   QTemporaryDir folder;
   WriteSetting(keys::kMusicFolder, folder.path());
+  const QString file = folder.filePath(QStringLiteral("first song.mp3"));
+  WriteFileForTest(file, "the song downloaded before");
   SetSong(std::string(1000, 'x'));
-  ASSERT_TRUE(PlaySong());
-  EXPECT_FALSE(Download());
-  EXPECT_TRUE(QDir(folder.path()).isEmpty());
-  EXPECT_TRUE(window_.statusTexts.isEmpty());
+  const char* addresses[] = {"/song.mp3",  // an error page or empty answer: 1000 bytes or fewer
+                             "/cut.mp3"};  // more than that, but the transfer broke off
+  for (const char* address : addresses) {
+    SCOPED_TRACE(address);
+    SetAnswer(SongAnswer("first song", server_->Url(address)));
+    ASSERT_TRUE(PlaySong());
+    EXPECT_FALSE(Download());
+    EXPECT_EQ(ReadFileForTest(file), "the song downloaded before");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("first song.mp3")});
+    EXPECT_TRUE(window_.statusTexts.isEmpty());
+    EXPECT_TRUE(window_.failureTexts.isEmpty());
+  }
 }
 
 TEST_F(MusicPlayerTest, HostileSongNameStaysInsideTheFolder) {
