@@ -25,6 +25,9 @@ const RuntimeText kShareToken = "4817302965";
 const RuntimeText kSeqFunction = "function getseq(){return 1e4*(new Date).getTime()+parseInt(9999*Math.random());}";
 const RuntimeText kNotePath = "data['rsp_body']['RspMsg_body']['note_list'][0]['html_content']";
 constexpr int kBoxTimeoutMs = 20000;
+// The author's note is a few lines. A far larger answer is no notice, and turning it into text on
+// the GUI thread (and showing it in a box) would hold the window for seconds.
+constexpr size_t kLargestNotice = 1 << 20;
 
 // Labels are GBK like the notice text they are searched in.
 RuntimeText Gbk(const QString& text) { return QStringToGbk(text); }
@@ -74,6 +77,7 @@ RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeTe
 
   RuntimeText answer = Utf8ToGbk(body);  // ends at the first zero byte
 
+  if (answer.size() > kLargestNotice) return {};
   // An answer that is not JSON is taken as the note itself.
   if (std::optional<RuntimeText> note = JsonTextAtPath(answer, kNotePath)) answer = *note;
   return answer;

@@ -22,7 +22,8 @@ RuntimeText SharedNoteRequestBody(const RuntimeText& seq, const RuntimeText& pas
 // written the way the script engine writes numbers.
 RuntimeText MakeRequestSeq();
 
-// The note's HTML (or the whole answer when it is not JSON), GBK. Blocks; safe on any thread.
+// The note's HTML (or the whole answer when it is not JSON), GBK; empty when the answer is far larger
+// than any notice (over 1 MiB). Blocks; safe on any thread.
 RuntimeText FetchSharedNoteHtml(const RuntimeText& shareAddress, const RuntimeText& password);
 // The visible text of an HTML fragment, block elements and line breaks as CR LF.
 RuntimeText HtmlToText(const RuntimeText& html);

@@ -203,6 +203,20 @@ TEST_F(UpdateNoticeTest, AnswerThatIsNotJsonIsSearchedWhole) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
+TEST_F(UpdateNoticeTest, HugeAnswerIsNoNotice) {
+  // A valid block buried in megabytes of page: not the author's note, and not laid out or shown.
+  SetNote(Block(QStringLiteral("Kavelin"), QStringLiteral("0.8"), QStringLiteral("tip")) +
+          QStringLiteral("<p>%1</p>").arg(QString(2 << 20, QLatin1Char('x'))));
+  EXPECT_EQ(Check(), "");
+  EXPECT_TRUE(boxes_.empty());
+
+  // Below the limit the same notice is read.
+  SetNote(Block(QStringLiteral("Kavelin"), QStringLiteral("0.8"), QStringLiteral("tip")) +
+          QStringLiteral("<p>%1</p>").arg(QString(100 << 10, QLatin1Char('x'))));
+  EXPECT_EQ(Check(), "0.8");
+  EXPECT_EQ(boxes_.size(), 2u);
+}
+
 TEST_F(UpdateNoticeTest, UnreachableServiceShowsNothing) {
   ScopedEnvironment nowhere("KAVELIN_SHARE_URL", "http://127.0.0.1:1");
   EXPECT_EQ(Check(), "");
