@@ -56,6 +56,7 @@ bool LocalNotes::RelistLocalNotes() {
 void LocalNotes::OpenCurrentNote() {
   view_.SettleBackgroundSave();
   CancelReading();
+  view_.NoteFileOpened(currentPath_);
   if (!currentPath_.isEmpty() && view_.TakesTextInPieces() && QFileInfo(currentPath_).size() >= kBackgroundReadBytes) {
     if (!read_) read_ = std::make_unique<BackgroundNoteRead>();
     // Until the text is in, the note may not be overwritten and nothing of it is saved.
@@ -220,6 +221,7 @@ void LocalNotes::NewNote() {
       listedNames_.append(fileName);
       currentPath_ = path;
       openedStamp_ = created.stamp;
+      view_.NoteFileOpened(currentPath_);
       ShowNote(NoteFileText{});
     } else {
       view_.ReportSaveFailure(path, FileErrorReason(created.error));

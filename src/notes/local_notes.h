@@ -63,6 +63,9 @@ class NoteView {
   virtual ChangedNoteChoice AskAboutChangedNote(const QString& path) = 0;
   // Waits for a save running in the background, so the next step sees the file as it left it.
   virtual void SettleBackgroundSave() {}
+  // The editor is about to show the note at `path` (empty: none; edits then go to the temp note), so
+  // the view can follow what other programs do to that file.
+  virtual void NoteFileOpened(const QString& path) { Q_UNUSED(path); }
   // A view that can take a note's text in pieces over a while says so; large notes are then read on a
   // worker thread. The editor is emptied and takes no typing while the text comes in from the queue
   // (ShowNoteTextInPieces), told when pieces arrive in it (NotePiecesWaiting); the editor counts as

@@ -25,6 +25,7 @@
 #include "notes/note_files.h"
 #include "notes/note_history.h"
 #include "notes/note_history_window.h"
+#include "notes/open_note_watch.h"
 #include "notes/recovery_copy.h"
 #include "notes/side_window_placement.h"
 #include "notes/plain_header_view.h"
@@ -32,6 +33,7 @@
 #include "platform/hotkey.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -195,6 +197,8 @@ class MainWindowNoteView : public NoteView {
     if (window_.autosave()) window_.autosave()->Settle();
   }
 
+  void NoteFileOpened(const QString& path) override { window_.openNoteWatch_->Watch(path); }
+
  private:
   // A warning whose Enter answers No: a hurried key press never overwrites the file.
   bool AskSafelyNo(const QString& text, const QString& title) {
@@ -233,7 +237,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // in the list without a refresh.
   notesFolderWatch_ = new FolderChangeWatch(this);
   notesFolderWatch_->setObjectName(QStringLiteral("notesFolderWatch"));
-  connect(notesFolderWatch_, &FolderChangeWatch::changed, this, &MainWindow::RelistLocalNotes);
+  connect(notesFolderWatch_, &FolderChangeWatch::changed, this, [this] {
+    RelistLocalNotes();
+    ReloadNoteChangedBehind();  // a note replaced by a rename is a change of the folder too
+  });
+  // The open note written by another program is read again at once when the editor holds no edit;
+  // the note store points the watch at every note it opens.
+  openNoteWatch_ = new OpenNoteWatch(this);
+  openNoteWatch_->setObjectName(QStringLiteral("openNoteWatch"));
+  connect(openNoteWatch_, &OpenNoteWatch::changed, this, &MainWindow::ReloadNoteChangedBehind);
   hotkey_ = std::make_unique<GlobalHotkey>();
   connect(hotkey_.get(), &GlobalHotkey::activated, this, [this](int id) {
     if (id != 0 && id == hotkeyId()) ToggleHiddenByHotkey();
@@ -631,6 +643,7 @@ void MainWindow::EnterCloudMode() {
   }
   SetModeTicks(NoteMode::Cloud);
   notesFolderWatch_->Stop();  // the list holds cloud notes now
+  openNoteWatch_->Stop();     // and the editor a cloud note
   SetNoteReadOnly(false);     // cloud notes are text the service sends; the local note's guard does not apply
   StoreSetting(settings::kNoteMode, QStringLiteral("1"));
   filling_ = true;
@@ -940,14 +953,26 @@ NoteHistoryWindow* MainWindow::noteHistoryWindow() const { return historyWindow_
 void MainWindow::ReloadNoteChangedBehind() {
   // An edit of its own is not dropped here: the next save asks what to do with the other change.
   if (noteMode() != NoteMode::Local || NoteLoading() || editor_->document()->isModified()) return;
+  // A box or dialog waiting for an answer runs its own event loop, maybe in the middle of opening or
+  // saving this very note; the window's activation once it closes reads the note again.
+  if (QApplication::activeModalWidget()) return;
   autosave_->Settle();
   if (!notes_->ChangedBehind()) return;
-  const int caret = editor_->textCursor().position();
+  const QTextCursor before = editor_->textCursor();
+  const int caret = before.position();
+  const CaretPlace place{notes_->currentPath(), before.blockNumber() + 1, before.positionInBlock()};
+  const int scrolled = editor_->verticalScrollBar()->value();
   notes_->OpenCurrentNote();
-  if (NoteLoading()) return;
+  if (NoteLoading()) {
+    // A large note comes in pieces: the caret goes back to its line once the note is in.
+    caretOnceLoaded_ = place;
+    return;
+  }
   QTextCursor cursor = editor_->textCursor();
   cursor.setPosition(std::min(caret, editor_->document()->characterCount() - 1));
   editor_->setTextCursor(cursor);
+  // The user was reading there: the view does not jump to the caret or to the top.
+  editor_->verticalScrollBar()->setValue(scrolled);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

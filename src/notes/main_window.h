@@ -29,6 +29,7 @@ class LocalNotes;
 class MainWindowNoteView;
 class NoteAutosave;
 class NoteHistoryWindow;
+class OpenNoteWatch;
 class TranslationWindow;
 
 // The live note mode: the tick of "云端模式" ("本地模式" otherwise).
@@ -168,7 +169,8 @@ class MainWindow : public QMainWindow {
   void OpenNoteHistory();
   NoteHistoryWindow* noteHistoryWindow() const;
   // The open local note was written by another program since it was read: read it again when the
-  // editor holds no edit of its own (with one, the next save asks). Run when the window is activated.
+  // editor holds no edit of its own (with one, the next save asks), the caret and the view staying
+  // where they were. Run when the window is activated and when the note's file or folder changes.
   void ReloadNoteChangedBehind();
 
   // The background save of the open local note.
@@ -198,6 +200,8 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class MainWindowNoteView;  // points the open note's watch at each note it opens
+
   void BuildControls();
   void BuildMenus();
   void ConnectOwnItems();
@@ -254,6 +258,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<NoteAutosave> autosave_;
   std::unique_ptr<GlobalHotkey> hotkey_;
   FolderChangeWatch* notesFolderWatch_ = nullptr;             // watches the local notes folder in local mode
+  OpenNoteWatch* openNoteWatch_ = nullptr;                    // watches the open local note's file
   QKeyCombination hideHotkey_{Qt::ShiftModifier, Qt::Key_Q};  // until start-up reads the setting
   NoteMode mode_ = NoteMode::Local;
   bool closingDone_ = false;

@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QScreen>
 #include <QtTest>
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
 
@@ -744,6 +745,82 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->noteList()->topLevelItemCount(), 0);
     window->Item(items::kLocalMode)->trigger();
     QVERIFY(RowNamed(*window, "while cloud.txt"));
+  }
+
+  // The open note written by another program is read again without the window being activated:
+  // written in place (which the folder's watch does not see), replaced by a rename, removed and made
+  // again, or a note opened from another folder. Each way twice, as the second change comes to a file
+  // the first one may have replaced. The caret stays where it was; the note counts as unedited.
+  void theOpenNoteFollowsWritesBehindTheWindow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("elsewhere");
+    for (const bool elsewhere : {false, true}) {
+      const char* where = elsewhere ? "other folder" : "notes folder";
+      QTest::addRow("in place, %s", where) << "in place" << elsewhere;
+      QTest::addRow("renamed over, %s", where) << "renamed over" << elsewhere;
+      QTest::addRow("removed and made again, %s", where) << "removed and made again" << elsewhere;
+    }
+  }
+  void theOpenNoteFollowsWritesBehindTheWindow() {
+    QFETCH(QString, how);
+    QFETCH(bool, elsewhere);
+    const QString path = elsewhere ? home_->path() + "/elsewhere/a.txt" : Note("a.txt");
+    WriteFileForTest(path, "first line\r\nsecond line");
+    auto window = Start();
+    QVERIFY(window->OpenNoteFile(path));
+    QTextCursor caret(window->editor()->document()->findBlockByNumber(1));
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    window->editor()->setTextCursor(caret);
+    const int place = caret.position();
+
+    auto writeBehind = [&](const QByteArray& bytes) {
+      if (how == "in place") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+      } else if (how == "renamed over") {
+        WriteFileForTest(path + ".new", bytes);
+        QVERIFY(std::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+      } else {
+        QVERIFY(QFile::remove(path));
+        QTest::qWait(3 * FolderChangeWatch::kQuietMs);  // the removal told on its own
+        WriteFileForTest(path, bytes);
+      }
+    };
+    writeBehind("FIRST LINE\r\nSECOND LINE\r\n");
+    QTRY_COMPARE(window->editor()->toPlainText(), QStringLiteral("FIRST LINE\nSECOND LINE\n"));
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->editor()->textCursor().position(), place);
+    writeBehind("third");
+    QTRY_COMPARE(window->editor()->toPlainText(), QStringLiteral("third"));
+    QCOMPARE(window->currentNotePath(), path);
+
+    // An edit of the user's is never replaced: the save asks (the answer here: keep theirs).
+    TypeAtEnd(*window, " mine");
+    writeBehind("fourth");
+    QTest::qWait(3 * FolderChangeWatch::kQuietMs);
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("third mine"));
+    QVERIFY(boxes_.isEmpty());
+    window->Item(items::kSaveNote)->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(ReadFileForTest(path), QByteArray("fourth"));
+  }
+
+  // The program's own saves are no change behind the window: what was typed keeps its undo history.
+  void ownSavesAreNotReadAgain() {
+    WriteFileForTest(Note("a.txt"), "old");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    auto window = Start();
+    TypeAtEnd(*window, " typed");
+    window->autosave()->SaveNow();  // in the background
+    QTRY_VERIFY(!window->editor()->document()->isModified());
+    TypeAtEnd(*window, "!");
+    window->Item(items::kSaveNote)->trigger();  // in the foreground
+    QTest::qWait(3 * FolderChangeWatch::kQuietMs);
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed!"));
+    QVERIFY(window->editor()->document()->isUndoAvailable());
+    QCOMPARE(window->editor()->textCursor().position(), 10);
+    QVERIFY(boxes_.isEmpty());
   }
 
   void statusBarFollowsTheCaret() {
