@@ -5,6 +5,7 @@
 #include "settings/folders.h"
 
 #include "support/run_kavelin.h"
+#include "support/scoped_environment.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -140,6 +141,38 @@ TEST(CommandLine, WindowArgumentsSplitIntoQtOptionsAndFiles) {
     if (!c.problem.empty()) continue;
     EXPECT_EQ(split.qtOptions, c.qtOptions) << label;
     EXPECT_EQ(split.files, c.files) << label;
+  }
+}
+
+// Without any screen Qt would abort making the window's application object; the start sees it coming.
+TEST(CommandLine, ScreenIsReachableThroughAnyOfItsWays) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool reachable;
+  } cases[] = {
+      {{"kavelin"}, nullptr, nullptr, nullptr, false},
+      {{"kavelin", "a.txt"}, "", "", "", false},  // set but empty is unset
+      {{"kavelin"}, "offscreen", nullptr, nullptr, true},
+      {{"kavelin"}, nullptr, ":0", nullptr, true},
+      {{"kavelin"}, nullptr, nullptr, "wayland-0", true},
+      {{"kavelin", "-platform", "offscreen", "a.txt"}, nullptr, nullptr, nullptr, true},
+      {{"kavelin", "--platform=offscreen"}, nullptr, nullptr, nullptr, true},
+      {{"kavelin", "-display", ":1"}, nullptr, nullptr, nullptr, true},
+      // An option's value naming a screen option is no screen.
+      {{"kavelin", "-qwindowtitle", "-platform"}, nullptr, nullptr, nullptr, false},
+      {{"kavelin", "--", "-platform", "offscreen"}, nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment platform("QT_QPA_PLATFORM", c.platform);
+    ScopedEnvironment display("DISPLAY", c.display);
+    ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
+    const WindowArguments arguments = SplitWindowArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    std::string label;
+    for (const char* word : c.argv) label += std::string(word) + ' ';
+    EXPECT_EQ(ScreenReachable(arguments), c.reachable) << label;
   }
 }
 

@@ -116,6 +116,24 @@ TEST(SingleInstance, ToggleWithNoWindowSaysSoAndFails) {
   EXPECT_TRUE(extra.err.contains("usage: kavelin --toggle")) << extra.err.constData();
 }
 
+// A start without any screen (a terminal over ssh) does not abort: it hands its files to the window
+// running for this user, or says why no window opens.
+TEST(SingleInstance, StartWithoutAScreenHandsOverOrSaysWhy) {
+  TempHome home;
+  const CommandRun alone = RunKavelin({"note.txt"});  // RunKavelin gives no screen
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_TRUE(alone.err.startsWith("kavelin: no screen to open the window on")) << alone.err.constData();
+  EXPECT_FALSE(QFileInfo::exists(InstanceSocketPath()));  // it never listened
+
+  WriteFileForTest(home.path() + QStringLiteral("/far.txt"), "from afar");
+  auto first = StartFirstWindow();
+  const CommandRun handed = RunKavelin({home.path() + QStringLiteral("/far.txt")});
+  EXPECT_EQ(handed.exitCode, 0) << handed.err.constData();
+  EXPECT_EQ(Terminate(*first), 0);
+  // The running window opened the file: it is the note stored at its close.
+  EXPECT_EQ(ReadSetting(keys::kCurrentNotePath), home.path() + QStringLiteral("/far.txt"));
+}
+
 // The socket of a window that crashed stays behind; the next start still comes up and serves.
 TEST(SingleInstance, StartsOverTheSocketOfACrashedWindow) {
   TempHome home;

@@ -1,5 +1,6 @@
 #include "program/launcher/window_arguments.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,8 @@ WindowArguments SplitWindowArguments(int argc, const char* const* argv) {
       return split;
     }
     split.qtOptions.push_back(argument);
+    if (std::strcmp(option->name, "platform") == 0 || std::strcmp(option->name, "display") == 0)
+      split.namesScreen = true;
     if (!option->takesValue || valueAttached) continue;
     if (i + 1 == argc) {
       split.problem = "option '" + argument + "' needs a value";
@@ -67,4 +70,13 @@ WindowArguments SplitWindowArguments(int argc, const char* const* argv) {
     split.qtOptions.push_back(argv[++i]);
   }
   return split;
+}
+
+bool ScreenReachable(const WindowArguments& arguments) {
+  if (arguments.namesScreen) return true;
+  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return true;
+  }
+  return false;
 }

@@ -63,6 +63,26 @@ std::optional<int> HandOverUnlessFirst(const QStringList& files, InstanceClaim* 
   return std::nullopt;
 }
 
+// Without a screen Qt cannot make the window's application object (it aborts with a hint to
+// reinstall). A window running elsewhere for this user still takes the files, as `kavelin --toggle`
+// reaches it; otherwise the start says why no window opens.
+int HandOverWithoutScreen(int argc, char** argv, const std::vector<std::string>& files) {
+  QCoreApplication app(argc, argv);
+  const QString socket = InstanceSocketPath();
+  if (!socket.isEmpty()) {
+    const InstanceClaim claim = HandOverRequest(socket, OpenRequest(AbsolutePaths(files)), kInstanceAnswerTimeoutMs);
+    if (claim.outcome == InstanceClaim::Outcome::HandedOver) return 0;
+    if (claim.outcome == InstanceClaim::Outcome::NoAnswer) {
+      Complain(QStringLiteral("Kavelin is running but did not answer"));
+      return 1;
+    }
+  }
+  Complain(
+      QStringLiteral("no screen to open the window on: none of DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM "
+                     "is set (the command words need none: kavelin --help)"));
+  return 1;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int argc, char** argv) {
@@ -79,6 +99,7 @@ extern "C" __attribute__((visibility("default"))) int kavelin_run_window(int arg
   for (const std::string& option : arguments.qtOptions) qtArgv.push_back(const_cast<char*>(option.c_str()));
   int qtArgc = static_cast<int>(qtArgv.size());
   qtArgv.push_back(nullptr);
+  if (!ScreenReachable(arguments)) return HandOverWithoutScreen(qtArgc, qtArgv.data(), arguments.files);
 
   // The browser view refuses to start as root unless its sandbox is off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
