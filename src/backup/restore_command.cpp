@@ -101,7 +101,8 @@ class ProgressLine {
     if (percent == percent_) return;
     percent_ = percent;
     drawn_ = true;
-    std::fprintf(stderr, "\r%s: %3d%% of %.1f MB", what_, percent, static_cast<double>(total) / (1 << 20));
+    std::fprintf(stderr, "\rkavelin restore: %s: %3d%% of %.1f MB", what_, percent,
+                 static_cast<double>(total) / (1 << 20));
     if (files > 0) std::fprintf(stderr, ", %zu file(s) written", files);
     std::fflush(stderr);
   }
