@@ -199,6 +199,44 @@ Meant for small backups.</translation>
         <source>配置提醒</source>
         <translation>Settings reminder</translation>
     </message>
+    <message>
+        <source>编辑框中有云端笔记无法保存的字符（例如“%1”），它们会变成“?”。
+仍要继续吗？</source>
+        <translation>The editor holds characters that a cloud note cannot keep (for example “%1”); they would arrive as “?”.
+Go on anyway?</translation>
+    </message>
+    <message>
+        <source>无法连接云端服务，或服务没有及时回答。</source>
+        <translation>The cloud service could not be reached or did not answer in time.</translation>
+    </message>
+    <message>
+        <source>云端服务回答了错误（HTTP %1）。</source>
+        <translation>The cloud service answered with an error (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>云端服务拒绝了这次保存（错误码 %1）。登录可能已过期：请用“打开邮箱”重新登录。</source>
+        <translation>The cloud service refused to save it (error code %1). The sign-in may have expired: sign in again through “Open Mailbox”.</translation>
+    </message>
+    <message>
+        <source>云端服务的回答没有说明笔记已保存。登录可能已过期：请用“打开邮箱”重新登录，再刷新列表查看。</source>
+        <translation>The cloud service&apos;s answer does not say that the note was saved. The sign-in may have expired: sign in again through “Open Mailbox”, then refresh the list to check.</translation>
+    </message>
+    <message>
+        <source>%1失败：%2
+
+编辑框中的文字没有丢失，可以稍后再试。</source>
+        <translation>%1 failed: %2
+
+The text in the editor is not lost; you can try again later.</translation>
+    </message>
+    <message>
+        <source>上传笔记</source>
+        <translation>Upload Note</translation>
+    </message>
+    <message>
+        <source>更新当前</source>
+        <translation>Update Current</translation>
+    </message>
 </context>
 <context>
     <name>DataReset</name>

@@ -7,6 +7,7 @@
 #include "objects/name_value_list.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -88,15 +89,32 @@ RuntimeText FetchNoteListPage(CloudSession session) {
   return HttpRequestApi(request).text;
 }
 
-RuntimeText SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
-                         const std::optional<RuntimeText>& noteId) {
+NoteFormReply SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
+                           const std::optional<RuntimeText>& noteId) {
   HttpComRequest request;
   request.url = NoteEditAddress(session.sid);
   request.method = 1;
   request.postText = NoteEditBody(session.sid, subject, content, noteId);
   request.cookie = std::move(session.cookie);
   request.extraHeaders = NoteEditHeaders();
-  return ConvertCharset(HttpRequestCom(request).body, "UTF-8", "GBK");
+  HttpComResult result = HttpRequestCom(request);
+  return {result.statusCode, ConvertCharset(result.body, "UTF-8", "GBK")};
+}
+
+RuntimeText NoteFormErrorCode(const RuntimeText& answer) {
+  // The service's script answers write the field with or without quotes around name and value.
+  static const QRegularExpression field(QStringLiteral(R"(errcode["']?\s*:\s*["']?\s*(-?\d+))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = field.match(QString::fromLatin1(answer.data(), qsizetype(answer.size())));
+  return match.hasMatch() ? match.captured(1).toStdString() : RuntimeText();
+}
+
+NoteFormOutcome JudgeNoteFormReply(const NoteFormReply& reply) {
+  if (reply.statusCode == 0) return NoteFormOutcome::NoAnswer;
+  if (reply.statusCode < 200 || reply.statusCode > 299) return NoteFormOutcome::HttpError;
+  const RuntimeText code = NoteFormErrorCode(reply.text);
+  if (code.empty()) return NoteFormOutcome::Unexpected;
+  return code.find_first_not_of("-0") == RuntimeText::npos ? NoteFormOutcome::Saved : NoteFormOutcome::Refused;
 }
 
 RuntimeText SendNoteDelete(CloudSession session, const RuntimeText& noteId) {

@@ -41,9 +41,28 @@ RuntimeText NoteDeleteHeaders(const RuntimeText& sid);
 
 // Fetches the note-list page; empty text when the service cannot be reached.
 RuntimeText FetchNoteListPage(CloudSession session);
-// Posts the note form and returns the answer converted from UTF-8 to GBK. `content` is already
-// URL-encoded.
-RuntimeText SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
-                         const std::optional<RuntimeText>& noteId);
+// The service's answer to a note form.
+struct NoteFormReply {
+  int statusCode = 0;  // the HTTP status; 0 when no answer arrived (unreachable, timed out)
+  RuntimeText text;    // the answer converted from UTF-8 to GBK
+};
+
+// What a note form's answer says became of the note.
+enum class NoteFormOutcome {
+  Saved,       // a 2xx answer whose "errcode" is 0
+  NoAnswer,    // the service could not be reached or did not answer in time
+  HttpError,   // an answer with a status outside 2xx
+  Refused,     // the service names an error code other than 0 (an expired session among others)
+  Unexpected,  // a 2xx answer that names no error code: nothing says the note was kept
+};
+// Judges a reply. Only an answer that says so counts as saved, so an edit is never dropped on the
+// strength of a login page or an error page that came back with status 200.
+NoteFormOutcome JudgeNoteFormReply(const NoteFormReply& reply);
+// The error code the answer names ("errcode": "-3", errcode:-3, ...); empty when it names none.
+RuntimeText NoteFormErrorCode(const RuntimeText& answer);
+
+// Posts the note form and returns the answer. `content` is already URL-encoded.
+NoteFormReply SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
+                           const std::optional<RuntimeText>& noteId);
 // Posts the delete form for one note id and returns the answer bytes as text.
 RuntimeText SendNoteDelete(CloudSession session, const RuntimeText& noteId);

@@ -285,6 +285,9 @@ void MainWindow::BuildControls() {
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   editor_->document()->setDocumentMargin(8);
+  // Qt counts the margin, a format of the empty document, as an edit: a start in cloud mode would ask
+  // about keeping text nobody typed.
+  editor_->document()->setModified(false);
   statusTracker_ = new EditorStatusTracker(editor_);
   findBar_ = new FindBar(editor_, central_);
   connect(findBar_, &FindBar::heightChanged, this, &MainWindow::LayoutMainWindow);
@@ -510,7 +513,8 @@ void MainWindow::ShowLoadingState() {
 QString MainWindow::currentNotePath() const { return notes_->currentPath(); }
 
 void MainWindow::SaveCurrentNote() {
-  if (noteMode() != NoteMode::Local) return;
+  // A restart follows at once: there is no time to ask about text typed into a cloud note.
+  if (noteMode() != NoteMode::Local) return PutCloudEditsAside();
   if (!notes_->SaveSnapshot()) notes_->SaveSnapshot(SaveMode::Unattended);
 }
 
@@ -711,7 +715,7 @@ void MainWindow::ShowCloudNote(const QString& id, const QString& text) {
 
 // Text typed in cloud mode since the shown cloud note came up is never dropped unasked: Yes keeps it
 // in the cloud ("更新当前" of the shown note, or "上传笔记" when none was shown), No drops it, Cancel
-// stays. True when the editor may move on.
+// stays, and so does a Yes the service did not take. True when the editor may move on.
 bool MainWindow::KeepOrDropCloudEdits() {
   if (noteMode() != NoteMode::Cloud || !editor_->document()->isModified()) return true;
   const bool noteShown = shownCloudNoteId_.has_value();
@@ -727,14 +731,27 @@ bool MainWindow::KeepOrDropCloudEdits() {
   if (answer == kReminderNo) return true;
   if (answer != kReminderYes) return false;  // Cancel, or the box was closed
   filling_ = true;                           // the refresh that follows clears the list: that chooses nothing
-  if (hooks_.keepCloudEdits) hooks_.keepCloudEdits(EditorText(), noteShown ? *shownCloudNoteId_ : QString());
+  const bool kept =
+      !hooks_.keepCloudEdits || hooks_.keepCloudEdits(EditorText(), noteShown ? *shownCloudNoteId_ : QString());
   filling_ = false;
+  if (!kept) return false;  // the service did not keep it: the text stays, as after Cancel
   editor_->document()->setModified(false);
   return true;
 }
 
-// After Cancel the list marks the note the editor still shows (none when its row is gone).
+// Text typed into a cloud note goes to a recovery copy, which the next start names.
+void MainWindow::PutCloudEditsAside() {
+  if (SavingNotesStopped() || noteMode() != NoteMode::Cloud || !editor_->document()->isModified()) return;
+  const QString copy = WriteRecoveryCopy(QStringLiteral("云端笔记"), EncodeNoteText(editor_->toPlainText()));
+  if (copy.isEmpty()) return;
+  RememberRecoveryCopy(copy);
+  editor_->document()->setModified(false);  // put aside once, not again at the next closing step
+}
+
+// After Cancel, and when the list is filled again, the list marks the note the editor still shows
+// (none when its row is gone).
 void MainWindow::ReselectShownCloudNote() {
+  if (noteMode() != NoteMode::Cloud) return;
   filling_ = true;
   QTreeWidgetItem* shown = nullptr;
   if (shownCloudNoteId_) {
@@ -868,8 +885,13 @@ bool MainWindow::SaveNoteOnTheWayOut(ClosingMode mode) {
   // Once "重置清空", a restore or a restart began, nothing goes back into the data folder.
   if (SavingNotesStopped()) return true;
   if (notes_->currentPath().isEmpty()) notes_->setCurrentPath(TempNotePath());
-  // In cloud mode the editor holds a cloud note, which is never written into the local file.
-  if (noteMode() != NoteMode::Local) return true;
+  // In cloud mode the editor holds a cloud note, which is never written into the local file; text
+  // typed into it is asked about as when the note is left, or put aside when nobody can be asked.
+  if (noteMode() != NoteMode::Local) {
+    if (mode == ClosingMode::Interactive) return KeepOrDropCloudEdits();
+    PutCloudEditsAside();
+    return true;
+  }
   autosave_->Settle();
   // Unattended, nobody can be asked: an edit that cannot be saved goes to a recovery copy.
   if (mode == ClosingMode::Unattended) {

@@ -61,8 +61,9 @@ struct MainWindowHooks {
   // Closing, before the closing steps save the note and the window size (stop players, close tools).
   std::function<void()> closing;
   // The user chose to keep text typed in cloud mode before the editor moves on: `id` is the cloud
-  // note the editor showed ("更新当前" of that note), empty when none was shown ("上传笔记").
-  std::function<void(const QString& text, const QString& id)> keepCloudEdits;
+  // note the editor showed ("更新当前" of that note), empty when none was shown ("上传笔记"). True
+  // when the service kept it; false (the user was told) keeps the editor and its text where they are.
+  std::function<bool(const QString& text, const QString& id)> keepCloudEdits;
 };
 
 // The program's main window: note list on the left, the editor filling the rest, a two-part status
@@ -129,7 +130,8 @@ class MainWindow : public QMainWindow {
   QString currentNotePath() const;
   // Saves the editor to the current note when in local mode and edited since it was opened
   // ("应用并重启" and "删除配置" call this before Restart). The restart does not wait: an edit that
-  // cannot be saved (the user is told) goes to a recovery copy, which the next start names.
+  // cannot be saved (the user is told) goes to a recovery copy, which the next start names; so does
+  // text typed into a cloud note.
   void SaveCurrentNote();
   // A termination signal arrived: the closing steps run unattended, then the window closes (the
   // caller ends the event loop).
@@ -141,6 +143,9 @@ class MainWindow : public QMainWindow {
   // Coming from cloud mode with text typed since the cloud note was shown, asks first
   // (KeepOrDropCloudEdits); on Cancel cloud mode stays.
   void ListLocalNotes();
+  // The cloud list was filled again: the row of the cloud note the editor shows is marked again (none
+  // when it is gone), so "更新当前" still names that note. The editor is left as it is.
+  void ReselectShownCloudNote();
   // Opens `path` as "打开文件" does (saving the open note first), in local mode: from cloud mode
   // "本地模式" is chosen first. False when nothing was opened (a save or the user stopped it).
   bool OpenNoteFile(const QString& path);
@@ -222,7 +227,7 @@ class MainWindow : public QMainWindow {
   void OnNoteSelectionChanged();
   void ShowCloudNote(const QString& id, const QString& text);
   bool KeepOrDropCloudEdits();
-  void ReselectShownCloudNote();
+  void PutCloudEditsAside();
   // The open local note on the way out; false when the user chose not to quit after a failed save.
   bool SaveNoteOnTheWayOut(ClosingMode mode);
   bool SaveOnTheWayOut(ClosingMode mode);

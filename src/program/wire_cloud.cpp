@@ -21,6 +21,7 @@ void WireCloud(MainWindow& window) {
   auto* refresher = new CloudListRefresher(
       window.noteList(), [main] { return main->noteMode() == NoteMode::Cloud; }, main);
   const std::function<void()> refresh = [refresher] { refresher->Refresh(); };
+  QObject::connect(refresher, &CloudListRefresher::listFilled, main, [main] { main->ReselectShownCloudNote(); });
 
   // Entering cloud mode loads the session; an incomplete one still gets a refresh, which clears the
   // list and finds no notes.
@@ -28,26 +29,22 @@ void WireCloud(MainWindow& window) {
     if (!LoadCloudSession(main, refresh)) refresh();
   };
 
-  // Text sent to the cloud in cloud mode is no longer text typed since the cloud note was shown: leaving
-  // the note does not ask about it again. (A local note's edits still wait for their local save.)
+  // Text the service kept, sent in cloud mode, is no longer text typed since the cloud note was shown:
+  // leaving the note does not ask about it again. Text it did not keep stays an edit, so leaving asks.
+  // (A local note's edits still wait for their local save.)
   auto sentFromCloudMode = [main] {
     if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
   };
   OnMenuItem(window, items::kRefreshList, refresh);
   OnMenuItem(window, items::kUploadNote, [main, refresh, sentFromCloudMode] {
-    UploadNote(main->EditorText(), refresh);
-    sentFromCloudMode();
+    if (UploadNote(main->EditorText(), main, refresh)) sentFromCloudMode();
   });
   OnMenuItem(window, items::kUpdateCloudNote, [main, refresh, sentFromCloudMode] {
-    UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), refresh);
-    sentFromCloudMode();
+    if (UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), main, refresh)) sentFromCloudMode();
   });
   // Leaving a cloud note with typed text, the user chose to keep it.
-  window.hooks().keepCloudEdits = [refresh](const QString& text, const QString& id) {
-    if (id.isEmpty())
-      UploadNote(text, refresh);
-    else
-      UpdateCurrentNote(text, id, refresh);
+  window.hooks().keepCloudEdits = [main, refresh](const QString& text, const QString& id) {
+    return id.isEmpty() ? UploadNote(text, main, refresh) : UpdateCurrentNote(text, id, main, refresh);
   };
   OnMenuItem(window, items::kDeleteCloudNote,
              [main, refresh] { DeleteCloudNote(SelectedNoteId(main->noteList()), refresh); });

@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 
 #include <QTreeWidget>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using cloudtest::CloudUrl;
@@ -55,7 +56,7 @@ std::vector<std::string> HeaderNames(const TestHttpRequest& r) {
 }  // namespace
 
 TEST_F(CloudRequests, UploadPostsTheNoteFormWithoutANoteId) {
-  UploadNote(QStringLiteral("ab c"), refresh_);
+  EXPECT_TRUE(UploadNote(QStringLiteral("ab c"), nullptr, refresh_));
   std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
   ASSERT_EQ(posts.size(), 1u);
   const TestHttpRequest& r = posts[0];
@@ -81,8 +82,9 @@ TEST_F(CloudRequests, UploadPostsTheNoteFormWithoutANoteId) {
 
 TEST_F(CloudRequests, UpdateAddsTheSelectedIdAfterTheFixedTextField) {
   service_.setNotes({{"X1", "t", "old", "1"}});
-  UpdateCurrentNote(QStringLiteral("新\r\n内容"), QStringLiteral("X1"), refresh_);
-  UpdateCurrentNote(QStringLiteral("x"), QString(), refresh_);  // no row selected: sent anyway
+  EXPECT_TRUE(UpdateCurrentNote(QStringLiteral("新\r\n内容"), QStringLiteral("X1"), nullptr, refresh_));
+  // No row selected: sent anyway, and the service finds no note to overwrite.
+  EXPECT_FALSE(UpdateCurrentNote(QStringLiteral("x"), QString(), nullptr, refresh_));
   std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_EQ(posts[0].body,
@@ -93,7 +95,8 @@ TEST_F(CloudRequests, UpdateAddsTheSelectedIdAfterTheFixedTextField) {
             "sid=S&editormode=0&subject=&content__html=%78<div></div>&catid=1&actiontype=send"
             "&contenttext=" +
                 kFixedText + "&noteid=_" + kTail);
-  EXPECT_EQ(refreshes_, 2);
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
   ASSERT_EQ(service_.notes().size(), 1u);
   EXPECT_EQ(service_.notes()[0].text, QStringLiteral("新\r\n内容"));
   ExpectSessionUnchanged();
@@ -141,14 +144,102 @@ TEST_F(CloudRequests, DeletePostsTheDeleteFormWithItsOwnHeaderBlock) {
   ExpectSessionUnchanged();
 }
 
-TEST_F(CloudRequests, CommandsAgainstAnUnreachableServiceFailQuietlyAndStillRefresh) {
+TEST_F(CloudRequests, DeleteAgainstAnUnreachableServiceFailsQuietlyAndStillRefreshes) {
   CloudUrl nowhere("http://127.0.0.1:1");
-  UploadNote(QStringLiteral("a"), refresh_);
-  UpdateCurrentNote(QStringLiteral("a"), QStringLiteral("X1"), refresh_);
   DeleteCloudNote(QStringLiteral("X1"), refresh_);
-  EXPECT_EQ(refreshes_, 3);
+  EXPECT_EQ(refreshes_, 1);
   EXPECT_TRUE(boxes_.boxes.empty());
   ExpectSessionUnchanged();
+}
+
+// Only an answer that says the note was kept counts: an error page or a login page that comes back
+// with status 200 must not let the editor drop the text.
+TEST(NoteFormReply, OnlyAnAnswerWithErrorCodeZeroMeansSaved) {
+  const struct {
+    int status;
+    const char* answer;
+    NoteFormOutcome outcome;
+  } cases[] = {
+      {200, R"({"errcode":"0","noteid":"N1"})", NoteFormOutcome::Saved},
+      {200, "({ errcode : 0, msg : '' })", NoteFormOutcome::Saved},
+      {201, "{'errcode': '00'}", NoteFormOutcome::Saved},
+      {200, R"({"errcode":"-3","msg":"session timeout"})", NoteFormOutcome::Refused},
+      {200, "{errcode:5}", NoteFormOutcome::Refused},
+      {200, "<html><body>please sign in</body></html>", NoteFormOutcome::Unexpected},
+      {200, "<a href=\"/login?errcode=0\">", NoteFormOutcome::Unexpected},
+      {200, "", NoteFormOutcome::Unexpected},
+      {403, R"({"errcode":"0"})", NoteFormOutcome::HttpError},
+      {500, "", NoteFormOutcome::HttpError},
+      {302, "", NoteFormOutcome::HttpError},
+      {0, "", NoteFormOutcome::NoAnswer},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JudgeNoteFormReply({c.status, c.answer}), c.outcome) << c.status << " " << c.answer;
+  EXPECT_EQ(NoteFormErrorCode(R"({"errcode":"-3"})"), "-3");
+}
+
+// An edit the service did not keep is reported, returns false so the caller keeps the text, and
+// leaves the list (and its selected row) as it was instead of refreshing it.
+TEST_F(CloudRequests, AnEditTheServiceDidNotKeepIsReportedAndNotRefreshed) {
+  const struct {
+    const char* name;
+    TestHttpResponse answer;
+    const char* told;  // a piece of the message
+  } cases[] = {
+      {"expired session (error code)", TestHttpResponse::Text(R"({"errcode":"-3"})", "text/html"), "-3"},
+      {"HTTP error", TestHttpResponse::Text("<html>-4</html>", "text/html", 403), "403"},
+      {"login page", TestHttpResponse::Text("<html>sign in</html>", "text/html"), "没有说明"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalHttpServer server([&](const TestHttpRequest&) { return c.answer; });
+    CloudUrl url(server.BaseUrl());
+    boxes_.boxes.clear();
+    QWidget owner;
+    EXPECT_FALSE(UploadNote(QStringLiteral("a"), &owner, refresh_));
+    EXPECT_FALSE(UpdateCurrentNote(QStringLiteral("a"), QStringLiteral("X1"), &owner, refresh_));
+    EXPECT_EQ(server.RequestCount(), 2u);
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].title, QStringLiteral("上传笔记"));
+    EXPECT_EQ(boxes_.boxes[1].title, QStringLiteral("更新当前"));
+    for (const MessageBoxRequest& box : boxes_.boxes) {
+      EXPECT_EQ(box.owner, &owner);
+      EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.told))) << box.text.toStdString();
+      EXPECT_TRUE(box.text.contains(QStringLiteral("文字没有丢失"))) << box.text.toStdString();
+    }
+  }
+  {
+    CloudUrl nowhere("http://127.0.0.1:1");
+    boxes_.boxes.clear();
+    EXPECT_FALSE(UploadNote(QStringLiteral("a"), nullptr, refresh_));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_TRUE(boxes_.boxes[0].text.contains(QStringLiteral("无法连接")));
+  }
+  EXPECT_EQ(refreshes_, 0);
+  ExpectSessionUnchanged();
+}
+
+// The service keeps GBK text: characters GBK has no form for would arrive as "?", so they are sent
+// only when the user agrees.
+TEST_F(CloudRequests, TextGbkCannotHoldIsSentOnlyWhenTheUserAgrees) {
+  const QString text = QStringLiteral("a\U0001F600b\u0E01");
+  for (int answer : {kReminderNo, kReminderYes}) {
+    QList<MessageBoxRequest> asked;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& r) {
+      asked << r;
+      return answer;
+    });
+    const bool kept = UploadNote(text, nullptr, refresh_);
+    SetMessageBoxHandlerForTesting({});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("\U0001F600"))) << asked[0].text.toStdString();
+    EXPECT_EQ(asked[0].style & 0x0F, 4);  // Yes, No
+    EXPECT_EQ(kept, answer == kReminderYes);
+  }
+  std::vector<TestHttpRequest> posts = service_.requestsTo("/cgi-bin/note_edit");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].body.find("&content__html=%61%3F%62%3F<div></div>"), std::string::npos);
+  EXPECT_EQ(refreshes_, 1);
 }
 
 // The list refresh.

@@ -8,8 +8,9 @@
 //
 // Only a request with the service's "sid" in its query and the session cookie item in its Cookie
 // header is signed in; any other gets a list without notes, and its forms change nothing, like an
-// expired session. Every answer also sets a cookie, so a caller that let the answer's cookies into
-// its own session cookie would show it.
+// expired session. A note form answers with an "errcode": "0" when the note was kept, another code
+// when the note to overwrite is not there. Every answer also sets a cookie, so a caller that let the answer's cookies
+// into its own session cookie would show it.
 //
 // Header-only, because a test folder builds only its *_test.cpp and tst_*.cpp files.
 
@@ -128,10 +129,16 @@ class NotesService {
     std::lock_guard lock(mutex_);
     notes_ = std::move(notes);
   }
+  // The service stops (or starts again) accepting the session, as when it expires.
+  void setSessionExpired(bool expired) {
+    std::lock_guard lock(mutex_);
+    expired_ = expired;
+  }
 
  private:
   bool SignedIn(const TestHttpRequest& r) const {
-    return FormField(r.query, "sid") == sid_ && r.header("Cookie").find(sessionCookie_) != std::string::npos;
+    return !expired_ && FormField(r.query, "sid") == sid_ &&
+           r.header("Cookie").find(sessionCookie_) != std::string::npos;
   }
 
   TestHttpResponse Html(std::string body, int status = 200) {
@@ -162,8 +169,9 @@ class NotesService {
       std::string id = FormField(r.body, "noteid", &update);
       if (update) {
         id = id.substr(id.find('_') + 1);
-        for (Note& n : notes_)
-          if (n.id == id) n.text = text;
+        auto note = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.id == id; });
+        if (note == notes_.end()) return Html("{\"errcode\":\"-1\",\"msg\":\"no such note\"}");
+        note->text = text;
       } else {
         id = "N" + std::to_string(++created_);
         QString title = text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0).left(20);
@@ -187,6 +195,7 @@ class NotesService {
   std::vector<Note> notes_;
   int created_ = 0;
   int answers_ = 0;
+  bool expired_ = false;
   LocalHttpServer server_;  // last: it stops (and stops calling Answer) before the store goes
 };
 

@@ -18,6 +18,7 @@
 #include "support/temp_home.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -164,6 +165,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(calls_.contains("cloud"), cloud);
     QCOMPARE(window->noteList()->topLevelItemCount(), cloud ? 0 : 1);
     QCOMPARE(ReadSetting(keys::kNoteMode), QString(cloud ? "1" : "0"));
+    // Nothing was typed yet: choosing the first note asks about no text to keep.
+    QVERIFY(!window->editor()->document()->isModified());
+    QVERIFY(boxes_.isEmpty());
   }
 
   void storedSettingsAreApplied() {
@@ -492,6 +496,58 @@ class MainWindowTest : public QObject {
     QCOMPARE(ReadSetting(keys::kCurrentNotePath), Note("a.txt"));
   }
 
+  // Text typed into a cloud note is not dropped by closing the window: the user is asked as when the
+  // note is left (Cancel, or a Yes the service did not take, keeps the window open); when nobody can
+  // be asked (a signal, a restart) it goes to a recovery copy that the next start names.
+  void cloudTextTypedBeforeClosingIsAskedAboutOrPutAside() {
+    WriteFileForTest(Note("a.txt"), "local");
+    WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
+    WriteSetting(keys::kNoteMode, "1");
+    {
+      auto window = Start();
+      window->show();
+      bool serviceKeepsIt = false;
+      QStringList kept;
+      window->hooks().keepCloudEdits = [&](const QString& text, const QString& id) {
+        kept << id + ":" + text;
+        return serviceKeepsIt;
+      };
+      window->SetEditorText("cloud text");
+      for (int answer : {kReminderCancel, kReminderYes}) {
+        answer_ = answer;
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->EditorText(), QStringLiteral("cloud text"));
+      }
+      QCOMPARE(boxes_.size(), 2);
+      QCOMPARE(kept, QStringList{":cloud text"});
+      serviceKeepsIt = true;
+      QVERIFY(window->close());
+      QCOMPARE(kept, (QStringList{":cloud text", ":cloud text"}));
+      QCOMPARE(boxes_.size(), 3);
+    }
+    QVERIFY(ReadSetting(keys::kRecoveryCopy).isEmpty());
+
+    for (bool bySignal : {true, false}) {
+      auto window = Start();
+      window->SetEditorText(QStringLiteral("云端\n文字"));
+      boxes_.clear();
+      if (bySignal)
+        window->CloseUnattended();
+      else
+        window->SaveCurrentNote();  // "应用并重启": the restart follows at once
+      QVERIFY(boxes_.isEmpty());
+      const QString copy = ReadSetting(keys::kRecoveryCopy);
+      QVERIFY(!copy.isEmpty());
+      QCOMPARE(ReadFileForTest(copy), QByteArray("\xD4\xC6\xB6\xCB\r\n\xCE\xC4\xD7\xD6"));  // GBK, CR LF
+      QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("local"));
+      auto next = Start();  // the next start names the copy once
+      QCOMPARE(boxes_.size(), 1);
+      QVERIFY(boxes_[0].text.contains(QDir::toNativeSeparators(copy)));
+      QVERIFY(ReadSetting(keys::kRecoveryCopy).isEmpty());
+    }
+  }
+
   void closingWithNoNoteSavesToTheTempNote() {
     auto window = Start();
     TypeAtEnd(*window, "scratch");
@@ -591,42 +647,49 @@ class MainWindowTest : public QObject {
 
   // Text typed in cloud mode is never dropped unasked, whether cloud mode is left or another cloud
   // note is chosen: Yes keeps it in the cloud first ("更新当前" of the shown note, "上传笔记" when none
-  // was shown), No drops it, Cancel stays with the text.
+  // was shown), No drops it, Cancel stays with the text, and so does a Yes the service did not take.
   void cloudEditsAreNeverDroppedUnasked_data() {
     QTest::addColumn<bool>("leave");      // "本地模式" (else: the other cloud note is chosen)
     QTest::addColumn<bool>("noteShown");  // a cloud note was shown before typing
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("keptAs");  // id handed to the keeping hook; "-" when it is not called
+    QTest::addColumn<QString>("keptAs");       // id handed to the keeping hook; "-" when it is not called
+    QTest::addColumn<bool>("serviceKeepsIt");  // what the keeping hook reports
     const struct {
       const char* name;
       bool leave, noteShown;
       int answer;
       const char* keptAs;
+      bool serviceKeepsIt;
     } rows[] = {
-        {"leave, yes", true, true, kReminderYes, "7"},
-        {"leave, no", true, true, kReminderNo, "-"},
-        {"leave, cancel", true, true, kReminderCancel, "-"},
-        {"other note, yes", false, true, kReminderYes, "7"},
-        {"other note, no", false, true, kReminderNo, "-"},
-        {"other note, cancel", false, true, kReminderCancel, "-"},
-        {"leave before any note, yes", true, false, kReminderYes, ""},
-        {"first note after typing, cancel", false, false, kReminderCancel, "-"},
+        {"leave, yes", true, true, kReminderYes, "7", true},
+        {"leave, no", true, true, kReminderNo, "-", true},
+        {"leave, cancel", true, true, kReminderCancel, "-", true},
+        {"other note, yes", false, true, kReminderYes, "7", true},
+        {"other note, no", false, true, kReminderNo, "-", true},
+        {"other note, cancel", false, true, kReminderCancel, "-", true},
+        {"leave before any note, yes", true, false, kReminderYes, "", true},
+        {"first note after typing, cancel", false, false, kReminderCancel, "-", true},
+        {"leave, yes, the service fails", true, true, kReminderYes, "7", false},
+        {"other note, yes, the service fails", false, true, kReminderYes, "7", false},
+        {"first note after typing, yes, the service fails", false, false, kReminderYes, "", false},
     };
     for (const auto& r : rows)
-      QTest::newRow(r.name) << r.leave << r.noteShown << r.answer << QString::fromUtf8(r.keptAs);
+      QTest::newRow(r.name) << r.leave << r.noteShown << r.answer << QString::fromUtf8(r.keptAs) << r.serviceKeepsIt;
   }
   void cloudEditsAreNeverDroppedUnasked() {
     QFETCH(bool, leave);
     QFETCH(bool, noteShown);
     QFETCH(int, answer);
     QFETCH(QString, keptAs);
+    QFETCH(bool, serviceKeepsIt);
     WriteFileForTest(Note("a.txt"), "local");
     WriteSetting(keys::kCurrentNotePath, Note("a.txt"));
     auto window = Start();
     QStringList kept;
     window->hooks().keepCloudEdits = [&](const QString& text, const QString& id) {
       kept << id + ":" + text;
-      window->noteList()->clear();  // like the refresh that follows an upload
+      if (serviceKeepsIt) window->noteList()->clear();  // like the refresh that follows an upload
+      return serviceKeepsIt;
     };
     window->Item(items::kCloudMode)->trigger();
     window->noteList()->addTopLevelItem(NewNoteRow("7", "seven", "seven's text", "t"));
@@ -652,7 +715,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes[0].style & 0x0F, 3);  // Yes, No, Cancel
     QCOMPARE(boxes[0].owner, window.get());
     QCOMPARE(kept, keptAs == "-" ? QStringList() : QStringList{keptAs + ":" + typed});
-    if (answer == kReminderCancel) {
+    if (answer == kReminderCancel || !serviceKeepsIt) {
       QCOMPARE(window->editor()->toPlainText(), typed);
       QVERIFY(window->editor()->document()->isModified());
       QCOMPARE(window->noteMode(), NoteMode::Cloud);

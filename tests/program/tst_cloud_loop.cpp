@@ -143,6 +143,16 @@ class CloudLoopTest : public QObject {
     QCOMPARE(Column(window.noteList(), &NoteRowFields::text),
              (QStringList{QStringLiteral("ab c 第二行"), "hello world"}));
 
+    // The refreshed list marks the note the editor shows again, so another "更新当前" names it too.
+    QCOMPARE(SelectedNoteId(window.noteList()), QStringLiteral("N1"));
+    QCOMPARE(window.EditorText(), QStringLiteral("ab c\r\n第二行"));
+    window.SetEditorText(QStringLiteral("third"));
+    Trigger(window, items::kUpdateCloudNote);
+    edits = service.requestsTo("/cgi-bin/note_edit");
+    QCOMPARE(edits.size(), size_t{3});
+    QVERIFY(edits[2].body.find("&noteid=_N1&") != std::string::npos);
+    QCOMPARE(Column(window.noteList(), &NoteRowFields::text), (QStringList{"third", "hello world"}));
+
     // Delete the selected note.
     Select(window, "N1");
     Trigger(window, items::kDeleteCloudNote);
@@ -171,6 +181,52 @@ class CloudLoopTest : public QObject {
     // Closing in cloud mode writes no cloud text into the local note.
     window.close();
     QCOMPARE(ReadFileForTest(localNote), QByteArray("local text"));
+  }
+
+  // The session expires while a cloud note is being edited: "更新当前" says so and the text stays;
+  // leaving the note asks, and a Yes the service refuses keeps the editor where it is; once the
+  // service takes the session again, the same Yes overwrites the note and the editor moves on.
+  void anEditTheServiceRefusesStaysInTheEditor() {
+    TempHome home;
+    standin::NotesService service("S", "skey=K1");
+    service.setNotes({{"X0", "t", "hello", "09:00"}});
+    cloudtest::CloudUrl url(service.baseUrl());
+    cloudtest::StoreSession("S", "skey=K1");
+    WriteSetting(keys::kNoteMode, "1");
+    QList<MessageBoxRequest> boxes;
+    SetMessageBoxHandlerForTesting([&](const MessageBoxRequest& r) {
+      boxes << r;
+      return (r.style & 0x0F) == 3 ? kReminderYes : kReminderOk;  // Yes to "keep the edits?"
+    });
+
+    MainWindow window;
+    WireAllFeatures(window);
+    window.RunStartup();
+    WaitForList(window);
+    Select(window, "X0");
+    window.SetEditorText(QStringLiteral("hello, edited"));
+    service.setSessionExpired(true);
+
+    Trigger(window, items::kUpdateCloudNote);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("更新当前"));
+    QCOMPARE(boxes[0].owner, &window);
+    QCOMPARE(window.EditorText(), QStringLiteral("hello, edited"));
+    QVERIFY(window.editor()->document()->isModified());
+    QCOMPARE(SelectedNoteId(window.noteList()), QStringLiteral("X0"));  // no refresh emptied the list
+
+    Trigger(window, items::kLocalMode);
+    QCOMPARE(boxes.size(), 3);  // the question, then the refusal
+    QCOMPARE(window.noteMode(), NoteMode::Cloud);
+    QCOMPARE(window.EditorText(), QStringLiteral("hello, edited"));
+    QCOMPARE(service.notes()[0].text, QStringLiteral("hello"));
+
+    service.setSessionExpired(false);
+    Trigger(window, items::kLocalMode);
+    QCOMPARE(boxes.size(), 4);
+    QCOMPARE(window.noteMode(), NoteMode::Local);
+    QCOMPARE(service.notes()[0].text, QStringLiteral("hello, edited"));
+    SetMessageBoxHandlerForTesting({});
   }
 };
 
