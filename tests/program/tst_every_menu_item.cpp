@@ -236,8 +236,13 @@ class EveryMenuItemTest : public QObject {
     // The folder items asked the desktop instead of showing anything themselves.
     QVERIFY(!urls_.opened.isEmpty());
 
-    // Back in local mode, what the user typed reaches the note when "退出" closes the window.
+    // Back in local mode, what the user typed reaches the note when "退出" closes the window. The cloud
+    // service is not there to keep the text typed in cloud mode, so it is dropped when asked (a Yes
+    // the service does not take keeps the window in cloud mode with the text).
+    SetMessageBoxHandlerForTesting(
+        [](const MessageBoxRequest& request) { return (request.style & 0x0F) == 3 ? kReminderNo : kReminderOk; });
     window->Item(items::kLocalMode)->trigger();
+    QCOMPARE(window->noteMode(), NoteMode::Local);
     window->editor()->moveCursor(QTextCursor::End);
     window->editor()->insertPlainText(QStringLiteral("\nlast words \u4E2D"));
     const QString finalText = window->editor()->toPlainText();
