@@ -237,6 +237,10 @@ The text in the editor is not lost; you can try again later.</translation>
         <source>更新当前</source>
         <translation>Update Current</translation>
     </message>
+    <message>
+        <source>登录信息未能写入设置文件，本次运行仍可使用云端笔记，下次启动后需要重新登录。</source>
+        <translation>The sign-in could not be written to the settings file. Cloud notes work for the rest of this run; after the next start you will need to sign in again.</translation>
+    </message>
 </context>
 <context>
     <name>DataReset</name>

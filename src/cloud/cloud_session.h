@@ -23,6 +23,8 @@ bool LoadCloudSession(QWidget* owner, const std::function<void()>& refresh);
 
 // The mailbox window finished a navigation at `address` showing a page whose document cookie is
 // `cookieText`. When the address carries a session identifier, stores "sid" and "cookie" in the
-// settings file, then runs LoadCloudSession and returns true; otherwise nothing happens.
+// settings file, then runs LoadCloudSession and returns true; otherwise nothing happens. When the
+// settings file does not take them, the captured pair becomes the session of this run (refreshing
+// when it is complete) and the user is told that the next start will not have it.
 bool CaptureCloudSession(const QString& address, const QString& cookieText, QWidget* owner,
                          const std::function<void()>& refresh);
