@@ -1,15 +1,18 @@
 #include "extras/request_tool_window.h"
 
+#include "settings/folders.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "http/tool_request.h"
 #include "text/qt_codecs.h"
 #include "text/line_breaks.h"
 #include "platform/program_end.h"
+#include "shell/message_boxes.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,12 +102,14 @@ RequestToolInputs LoadRequestToolInputs() {
   return inputs;
 }
 
-void StoreRequestToolInputs(const RequestToolInputs& inputs) {
-  WriteSetting(settings::kRequestMethod, QString::number(inputs.method));
-  WriteSetting(settings::kRequestCookie, EscapeLines(inputs.cookie));
-  WriteSetting(settings::kRequestBody, EscapeLines(inputs.body));
-  WriteSetting(settings::kRequestUrl, inputs.url);
-  WriteSetting(settings::kRequestHeaders, EscapeLines(inputs.headers));
+bool StoreRequestToolInputs(const RequestToolInputs& inputs) {
+  // Each is written even when one before it failed, so one bad input costs only itself.
+  bool stored = WriteSetting(settings::kRequestMethod, QString::number(inputs.method));
+  stored = WriteSetting(settings::kRequestCookie, EscapeLines(inputs.cookie)) && stored;
+  stored = WriteSetting(settings::kRequestBody, EscapeLines(inputs.body)) && stored;
+  stored = WriteSetting(settings::kRequestUrl, inputs.url) && stored;
+  stored = WriteSetting(settings::kRequestHeaders, EscapeLines(inputs.headers)) && stored;
+  return stored;
 }
 
 RequestToolWindow::RequestToolWindow(QWidget* parent, std::function<void(const RequestToolAnswer&)> showAnswer)
@@ -186,6 +191,12 @@ void RequestToolWindow::SendDebugRequest() {
 }
 
 void RequestToolWindow::closeEvent(QCloseEvent* event) {
-  StoreRequestToolInputs(Inputs());
+  if (!StoreRequestToolInputs(Inputs())) {
+    ReminderBox(QCoreApplication::translate("RequestTool",
+                                            "网页设置的输入未能全部记住：“%1”无法写入，或输入中有它不能保存的字符"
+                                            "（如表情符号）。\n下次打开时，这些输入仍是原来的内容。")
+                    .arg(QDir::toNativeSeparators(NamedSettingsPath())),
+                0x30, ReminderBoxTitle(), this, 0);
+  }
   event->accept();
 }

@@ -23,8 +23,10 @@ struct RequestToolInputs {
 
 // The remembered inputs, through the named settings path. Box texts with line breaks are stored with
 // "\r", "\n" and "\\" escapes, because a settings item holds one line.
+// StoreRequestToolInputs is true when all five were stored; an input the settings file cannot hold (a
+// character GBK has not) or a file that cannot be written keeps that input's earlier value.
 RequestToolInputs LoadRequestToolInputs();
-void StoreRequestToolInputs(const RequestToolInputs& inputs);
+bool StoreRequestToolInputs(const RequestToolInputs& inputs);
 QString EscapeLines(const QString& text);
 QString UnescapeLines(const QString& text);
 
@@ -71,6 +73,7 @@ class RequestToolWindow : public QWidget {
   void answerShown();
 
  protected:
+  // Stores the inputs; when some cannot be stored the user is told before the window goes.
   void closeEvent(QCloseEvent* event) override;
 
  private:

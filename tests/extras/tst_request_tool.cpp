@@ -3,6 +3,7 @@
 #include "http/tool_request.h"
 #include "support/local_http_server.h"
 #include "shell/interface_language.h"
+#include "shell/message_boxes.h"
 #include "support/temp_home.h"
 
 #include <QComboBox>
@@ -216,6 +217,33 @@ class RequestToolTest : public QObject {
     QCOMPARE(in.body, QString("{\"a\":\"x\\ny\"}\r\nsecond line"));
     QCOMPARE(in.cookie, QString("a=1; b=2"));
     QCOMPARE(in.headers, QString("Accept: */*\r\nX-A: 1"));
+  }
+
+  // An input the settings file cannot hold is not lost without a word; the others are kept.
+  void inputThatCannotBeRememberedIsTold() {
+    QStringList told;
+    SetMessageBoxHandlerForTesting([&told](const MessageBoxRequest& request) {
+      told << request.text;
+      return kReminderOk;
+    });
+    {
+      RequestToolWindow* window = MakeWindow();
+      window->urlBox()->setText("http://127.0.0.1:1/kept");
+      window->bodyBox()->setPlainText(QStringLiteral("first"));
+      window->close();
+    }
+    QCOMPARE(told, QStringList());
+    {
+      RequestToolWindow* window = MakeWindow();
+      window->urlBox()->setText("http://127.0.0.1:1/new");
+      window->bodyBox()->setPlainText(QStringLiteral("smile \U0001F600"));
+      window->close();
+    }
+    SetMessageBoxHandlerForTesting({});
+    QCOMPARE(told.size(), 1);
+    std::unique_ptr<RequestToolWindow> again(MakeWindow());
+    QCOMPARE(again->urlBox()->text(), QString("http://127.0.0.1:1/new"));
+    QCOMPARE(again->bodyBox()->toPlainText(), QString("first"));
   }
 
   void escapingRoundTrips() {
