@@ -1302,6 +1302,12 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
         <source>cookie</source>
         <translation>Cookie</translation>
     </message>
+    <message>
+        <source>网页设置的输入未能全部记住：“%1”无法写入，或输入中有它不能保存的字符（如表情符号）。
+下次打开时，这些输入仍是原来的内容。</source>
+        <translation>Not all inputs of the request tool could be remembered: “%1” cannot be written, or an input holds characters it cannot store (such as emoji).
+Next time these inputs will show their earlier content.</translation>
+    </message>
 </context>
 <context>
     <name>Restore</name>
