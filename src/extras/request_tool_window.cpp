@@ -18,10 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <optional>
 
 namespace {
+
+// The latest "开始载入" of any tool window (a closed window's request still runs and answers).
+// GUI thread only.
+quint64 latestSend = 0;
 
 // The editor hands its text on with CR LF line breaks, and so do these boxes.
 QString BoxText(const QPlainTextEdit* box) { return WithCrLf(box->toPlainText()); }
@@ -167,12 +170,12 @@ void RequestToolWindow::SendDebugRequest() {
               headers = QStringToGbk(in.headers);
   QPointer<RequestToolWindow> self(this);
   auto showAnswer = showAnswer_;
+  const quint64 send = ++latestSend;
   // A slow server must not freeze the windows: the request runs on a worker thread and only its
   // answer text comes back to the GUI thread.
-  // The pool's threads end with the application object, while libcurl and the TLS library under it
-  // are still whole.
-  InstallProgramEnd();
-  QThreadPool::globalInstance()->start([=, toGui = toApplication_] {
+  // A thread of its own, ended with the program while libcurl and the TLS library under it are still
+  // whole; not the shared pool, whose few threads a server that drips would hold from other work.
+  StartWorkerThread([=, toGui = toApplication_] {
     HttpApiResult result = SendToolRequest(url, in.method, body, cookie, headers);
     // A body past the cap is not shown in part: the editor would hold a text that is not the page.
     RequestToolAnswer answer =
@@ -180,8 +183,9 @@ void RequestToolWindow::SendDebugRequest() {
             ? RequestToolAnswer{QString(), QCoreApplication::translate("RequestTool", "网页内容超过%1MB，未载入")
                                                .arg(kToolAnswerCap >> 20)}
             : RequestToolAnswer{GbkToQString(result.text), RequestToolProblem(result.status, result.text)};
-    toGui.Post([self, showAnswer, answer] {
-      if (showAnswer) showAnswer(answer);
+    toGui.Post([self, showAnswer, answer, send] {
+      // An answer that a later request overtook would replace the newer answer in the editor.
+      if (showAnswer && send == latestSend) showAnswer(answer);
       if (!self) return;
       self->busy_ = false;
       self->send_->setEnabled(true);

@@ -49,7 +49,8 @@ QString RequestToolProblem(const RuntimeText& status, const RuntimeText& text);
 
 // The window "网页设置": address, method, body, cookie and header boxes and the button "开始载入". The
 // request runs on a worker thread while the window stays responsive; the answer is handed to
-// `showAnswer` on the GUI thread.
+// `showAnswer` on the GUI thread, unless a later "开始载入" (of this or another tool window, the
+// request of a closed window still runs) came meanwhile: then it is dropped.
 class RequestToolWindow : public QWidget {
   Q_OBJECT
 

@@ -13,7 +13,6 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QTextDocument>
-#include <QThreadPool>
 #include <QUrl>
 #include <QCoreApplication>
 
@@ -145,12 +144,10 @@ void StartUpdateCheck(const RuntimeText& programName, const RuntimeText& current
   if (UpdateCheckDisabled() || !context) return;
   // The request (and the script engines it needs) run on a worker; the HTML conversion and the
   // boxes belong to the GUI thread and run when the answer is back, unless `context` is gone by then.
-  // The pool's threads end with the application object, while libcurl and the TLS library under it
-  // are still whole.
-  InstallProgramEnd();
-  QThreadPool::globalInstance()->start([toGui = GuiHandOff(context), address = SharedNoteAddress(),
-                                        password = SharedNotePassword(), programName, currentVersion, openAddress,
-                                        done] {
+  // A thread of its own, ended with the program while libcurl and the TLS library under it are still
+  // whole; not the shared pool, whose few threads a server that drips would hold from other work.
+  StartWorkerThread([toGui = GuiHandOff(context), address = SharedNoteAddress(), password = SharedNotePassword(),
+                     programName, currentVersion, openAddress, done] {
     const RuntimeText html = FetchSharedNoteHtml(address, password);
     toGui.Post([html, programName, currentVersion, openAddress, done] {
       const UpdateNotice notice = ReadUpdateNotice(HtmlToText(html), programName);

@@ -1,6 +1,7 @@
 #include "extras/request_tool_window.h"
 #include "http/request_api.h"
 #include "http/tool_request.h"
+#include "platform/program_end.h"
 #include "support/local_http_server.h"
 #include "shell/interface_language.h"
 #include "shell/message_boxes.h"
@@ -80,6 +81,37 @@ class RequestToolTest : public QObject {
     window->close();
     delete window;
     QTRY_VERIFY_WITH_TIMEOUT(answer_.text.contains("答案"), 20000);
+  }
+
+  // A closed window's request that answers after the request of a window opened later is dropped:
+  // it would replace the newer answer in the editor.
+  void answerOvertakenByALaterRequestIsDropped() {
+    server_ = std::make_unique<LocalHttpServer>([](const TestHttpRequest& request) {
+      if (request.path == "/slow") {
+        TestHttpResponse never;
+        never.neverAnswer = true;  // until the server stops
+        return never;
+      }
+      return TestHttpResponse::Text("<meta charset=\"utf-8\"><p>新的答案</p>", "text/html");
+    });
+    RequestToolWindow* first = MakeWindow();
+    first->urlBox()->setText(QString::fromStdString(server_->Url("/slow")));
+    first->sendButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(server_->RequestCount(), size_t{1}, 20000);
+    first->close();
+    delete first;
+
+    std::unique_ptr<RequestToolWindow> second(MakeWindow());
+    second->urlBox()->setText(QString::fromStdString(server_->Url("/fast")));
+    Send(second.get());
+    QVERIFY(answer_.text.contains("新的答案"));
+
+    server_->Stop();      // the slow request ends now, with a failure
+    EndProgramWorkers();  // waits for it
+    ResumeProgramWorkersForTesting();
+    QCoreApplication::processEvents();
+    QVERIFY(answer_.text.contains("新的答案"));
+    QVERIFY(answer_.problem.isEmpty());
   }
 
   // A line break in the cookie, or a stray CR or LF inside a header line, would send a header of its

@@ -3,13 +3,14 @@
 #include "shell/message_boxes.h"
 #include "extras/music_test_support.h"
 #include "text/qt_codecs.h"
+#include "platform/program_end.h"
 #include "support/local_http_server.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QRegularExpression>
-#include <QThreadPool>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -251,9 +252,13 @@ TEST_F(UpdateNoticeTest, StartUpCheckWhoseWindowIsGoneShowsNothing) {
     QObject context;
     StartUpdateCheck("Kavelin", "0.7x", &context, {}, [&](const RuntimeText&) { done = true; });
   }
-  QThreadPool::globalInstance()->waitForDone();  // the answer is back and handed over (or dropped)
-  QCoreApplication::processEvents();
+  QDeadlineTimer limit(60000);
+  while (server_->RequestCount() == 0 && !limit.hasExpired()) QThread::msleep(10);
   EXPECT_EQ(server_->RequestCount(), 1u);
+  // The worker ends (its answer handed over, or dropped); then what it handed over gets its turn.
+  EndProgramWorkers();
+  ResumeProgramWorkersForTesting();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(done);
   EXPECT_TRUE(boxes_.empty());
 }
