@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
@@ -90,10 +91,18 @@ int main(int argc, char** argv) {
   // Under a heap profiler, what is still allocated at the exit is what the loaded note holds.
   if (qEnvironmentVariableIsSet("PROBE_EXIT_LOADED")) std::_Exit(0);
   // To the end as a user goes there: Ctrl+End, or (PROBE_JUMP=scrollbar) the scroll bar pulled down
-  // and then a click.
+  // and then a click; or far into the note as a found match is selected (PROBE_JUMP=middle) or a
+  // line is gone to (PROBE_JUMP=center). "end_ms" is the time the jump took.
   QElapsedTimer jump;
   jump.start();
-  if (qgetenv("PROBE_JUMP") == "scrollbar") {
+  const QByteArray jumpKind = qgetenv("PROBE_JUMP");
+  if (jumpKind == "middle" || jumpKind == "center") {
+    // As the find bar selects a match, or "go to line" centres a line, far down the note.
+    QTextCursor cursor(editor->document()->findBlockByNumber(editor->document()->blockCount() * 3 / 4));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    if (jumpKind == "center") editor->centerCursor();
+  } else if (jumpKind == "scrollbar") {
     editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
     QApplication::processEvents();
     editor->moveCursor(QTextCursor::End);
