@@ -877,7 +877,9 @@ bool MainWindow::RunClosingSteps(ClosingMode mode) {
   if (!SaveNoteOnTheWayOut(mode)) return false;
   closingDone_ = true;
   if (hooks_.closing) hooks_.closing();
-  SaveOnTheWayOut(mode);
+  // The note is not saved a second time: an edit that went to a recovery copy would go to another one,
+  // and the user would be asked again whether to quit.
+  StoreWindowState();
   return true;
 }
 
@@ -912,14 +914,19 @@ bool MainWindow::SaveNoteOnTheWayOut(ClosingMode mode) {
 // The note and the window's state, as the next start finds them.
 bool MainWindow::SaveOnTheWayOut(ClosingMode mode) {
   if (!SaveNoteOnTheWayOut(mode)) return false;
-  // Nor the settings, which would bring back the data folder that was just moved away.
-  if (SavingNotesStopped()) return true;
+  StoreWindowState();
+  return true;
+}
+
+void MainWindow::StoreWindowState() {
+  // Once saving was stopped for good, the settings are not written either: they would bring back the
+  // data folder that was just moved away.
+  if (SavingNotesStopped()) return;
   // A path the settings file cannot hold is not stored: the next start opens no note.
   const QString path = notes_->currentPath();
   StoreSetting(settings::kCurrentNotePath, GbkCanHold(path) ? path : QString());
   StoreSetting(settings::kWindowHeight, QString::number(height()));
   StoreSetting(settings::kWindowWidth, QString::number(width()));
-  return true;
 }
 
 void MainWindow::CloseUnattended() {

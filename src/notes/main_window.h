@@ -231,6 +231,8 @@ class MainWindow : public QMainWindow {
   // The open local note on the way out; false when the user chose not to quit after a failed save.
   bool SaveNoteOnTheWayOut(ClosingMode mode);
   bool SaveOnTheWayOut(ClosingMode mode);
+  // The open note's path and the window's size, as the next start finds them.
+  void StoreWindowState();
   // Saves the local note before the editor is given to something else; false: stay as it is.
   bool SaveBeforeSwitch();
   void AnnounceRecoveryCopy();

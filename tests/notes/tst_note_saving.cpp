@@ -48,6 +48,8 @@ void TypeAtEnd(MainWindow& window, const QString& text) {
 
 std::string NotesFolderBytes() { return QFile::encodeName(LocalNotesFolder()).toStdString(); }
 
+QStringList RecoveryCopies() { return QDir(ProgramDataFolder() + "恢复副本/").entryList(QDir::Files); }
+
 }  // namespace
 
 class NoteSavingTest : public QObject {
@@ -154,10 +156,13 @@ class NoteSavingTest : public QObject {
     QVERIFY2(boxes_[1].contains("仍要退出吗"), qPrintable(boxes_[1]));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("old typed"));
 
-    // Quitting anyway puts the text in a recovery copy; the next start says where it is.
+    // Quitting anyway puts the text in a recovery copy, asked and written once; the next start says
+    // where it is.
     answer_ = kReminderYes;
     QVERIFY(window->close());
+    QCOMPARE(boxes_.size(), 4);
     files.Heal();
+    QCOMPARE(RecoveryCopies().size(), 1);
     window.reset();
     QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old"));
     const QString copy = ReadSetting(keys::kRecoveryCopy);
@@ -178,6 +183,7 @@ class NoteSavingTest : public QObject {
     QVERIFY(window->RunClosingSteps(ClosingMode::Unattended));
     QVERIFY(boxes_.isEmpty());
     files.Heal();
+    QCOMPARE(RecoveryCopies().size(), 1);
     QCOMPARE(ReadFileForTest(ReadSetting(keys::kRecoveryCopy)), QByteArray("old typed"));
     QCOMPARE(ReadSetting(keys::kCurrentNotePath), Note("a.txt"));
   }
