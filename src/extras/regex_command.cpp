@@ -18,7 +18,7 @@ struct RegexArguments {
   RegexStreamOptions options;
   std::string_view pattern;
   std::string_view file;
-  bool valid = false;
+  std::string complaint;  // empty when the words are right
 };
 
 // -i, -m and -g are the tester's three check boxes, all unticked unless given.
@@ -30,24 +30,34 @@ RegexArguments ParseArguments(const std::vector<std::string_view>& args) {
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-' && words.empty()) {
+      if (a.starts_with("--")) {
+        parsed.complaint = "unknown option '" + std::string(a) + "'";
+        return parsed;
+      }
       for (char flag : a.substr(1)) {
-        if (flag == 'i')
+        if (flag == 'i') {
           parsed.options.caseSensitive = false;
-        else if (flag == 'm')
+        } else if (flag == 'm') {
           parsed.options.multiLine = true;
-        else if (flag == 'g')
+        } else if (flag == 'g') {
           parsed.options.global = true;
-        else
+        } else {
+          parsed.complaint = std::string("unknown option '-") + flag + "'";
           return parsed;
+        }
       }
     } else {
       words.push_back(a);
     }
   }
-  if (words.empty() || words.size() > 2) return parsed;
-  parsed.pattern = words[0];
-  if (words.size() == 2) parsed.file = words[1];
-  parsed.valid = true;
+  if (words.empty()) {
+    parsed.complaint = "no PATTERN";
+  } else if (words.size() > 2) {
+    parsed.complaint = "too many arguments";
+  } else {
+    parsed.pattern = words[0];
+    if (words.size() == 2) parsed.file = words[1];
+  }
   return parsed;
 }
 
@@ -129,8 +139,9 @@ ssize_t ReadFrom(int fd, char* buffer, size_t size) {
 
 int RunRegexCommand(const std::vector<std::string_view>& args) {
   const RegexArguments parsed = ParseArguments(args);
-  if (!parsed.valid) {
-    std::fputs("usage: kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n", stderr);
+  if (!parsed.complaint.empty()) {
+    std::fprintf(stderr, "kavelin regex: %s\nusage: kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n",
+                 parsed.complaint.c_str());
     return 2;
   }
   const bool fromStdin = parsed.file.empty() || parsed.file == "-";

@@ -131,15 +131,19 @@ class StandardOutput {
   bool ok_ = true;
 };
 
-bool ValidArguments(const std::vector<std::string_view>& args) {
-  if (args.size() > 1) return false;
-  return args.empty() || args[0] == "-" || !args[0].starts_with('-');
+// What is wrong with the words, or nothing when they are right.
+std::string ArgumentComplaint(const std::vector<std::string_view>& args) {
+  for (std::string_view a : args) {
+    if (a.size() > 1 && a[0] == '-') return "unknown option '" + std::string(a) + "'";
+  }
+  return args.size() > 1 ? "too many arguments" : std::string();
 }
 
 }  // namespace
 
 int RunFormatJsonCommand(const std::vector<std::string_view>& args, const FormatJsonByEngineFunction& byEngine) {
-  if (!ValidArguments(args)) {
+  if (const std::string complaint = ArgumentComplaint(args); !complaint.empty()) {
+    Complain(complaint);
     std::fputs("usage: kavelin format-json [FILE]\n", stderr);
     return kUsageOrIo;
   }

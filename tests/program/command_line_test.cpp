@@ -51,9 +51,11 @@ TEST(CommandLine, CommandsLoadNeitherWidgetsNorGui) {
     bool needsQtCore;
   };
   const Case cases[] = {
-      {{"format-json"}, "{\"a\": [1, 2]}", false},      // formatted natively, no Qt at all
-      {{"format-json"}, "{a: [1, 2]}", true},           // evaluated by the script engine
-      {{"regex", "-g", "b+"}, "abba", false},           // matched on bytes, no Qt at all
+      {{"format-json"}, "{\"a\": [1, 2]}", false},  // formatted natively, no Qt at all
+      {{"format-json"}, "{a: [1, 2]}", true},       // evaluated by the script engine
+      {{"regex", "-g", "b+"}, "abba", false},       // matched on bytes, no Qt at all
+      {{"regex", "-q", "b+"}, "abba", false},       // refused with no Qt either
+      {{"format-json", "--pretty"}, "{}", false},
       {{"request", "http://127.0.0.1:1/"}, {}, false},  // libcurl and what it needs, no Qt at all
       {{"restore", "--list", "/nonexistent/backup.ybfs"}, {}, true},
       {{"backup", "--quiet", "/nonexistent/folder"}, {}, true},  // refused before anything is written
@@ -205,6 +207,8 @@ TEST(CommandLine, FailuresAreToldInEnglish) {
        {},
        "kavelin regex: cannot read " + (home.path() + "/missing").toUtf8() + ": No such file or directory"},
       {{"format-json"}, "{", "kavelin format-json: invalid JSON"},
+      {{"format-json", "--pretty"}, "{}", "kavelin format-json: unknown option '--pretty'"},
+      {{"regex", "-q", "a"}, "a", "kavelin regex: unknown option '-q'"},
       {{"restore", garbage},
        {},
        "kavelin restore: not a backup (damaged, or made with another key): " + garbage.toUtf8()},

@@ -37,8 +37,6 @@ TEST(FormatJsonCommand, FailuresExplainThemselvesInOneLine) {
       {{"format-json"}, "undefined", 1, "no JSON form"},
       {{"format-json", "/no/such/file.json"}, "", 2, "cannot read /no/such/file.json: No such file"},
       {{"format-json", "/"}, "", 2, "cannot read /: Is a directory"},
-      {{"format-json", "a.json", "b.json"}, "", 2, "usage: kavelin format-json [FILE]"},
-      {{"format-json", "--pretty"}, "", 2, "usage: kavelin format-json [FILE]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -47,6 +45,26 @@ TEST(FormatJsonCommand, FailuresExplainThemselvesInOneLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1);
+  }
+}
+
+// Wrong words are named before the usage, as the other command words do.
+TEST(FormatJsonCommand, WrongArgumentsAreNamed) {
+  const struct {
+    QStringList arguments;
+    QByteArray complaint;
+  } cases[] = {
+      {{"format-json", "--pretty"}, "unknown option '--pretty'"},
+      {{"format-json", "-i"}, "unknown option '-i'"},
+      {{"format-json", "a.json", "-x"}, "unknown option '-x'"},
+      {{"format-json", "a.json", "b.json"}, "too many arguments"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandRun run = RunKavelin(c.arguments, "{}");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kavelin format-json: " + c.complaint + "\nusage: kavelin format-json [FILE]\n");
   }
 }
 

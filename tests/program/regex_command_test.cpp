@@ -48,8 +48,30 @@ TEST(RegexCommand, ReadsAFileAndRejectsBadPatterns) {
   EXPECT_TRUE(bad.err.contains("invalid pattern"));
 
   EXPECT_EQ(RunKavelin({"regex", "a", dir.filePath("missing")}).exitCode, 1);
-  EXPECT_EQ(RunKavelin({"regex"}).exitCode, 2);
-  EXPECT_EQ(RunKavelin({"regex", "-q", "a"}).exitCode, 2);
+}
+
+// Wrong words are named before the usage, so a script's author sees which one was refused.
+TEST(RegexCommand, WrongArgumentsAreNamed) {
+  const struct {
+    QStringList arguments;
+    QByteArray complaint;
+  } cases[] = {
+      {{"regex"}, "no PATTERN"},
+      {{"regex", "-q", "a"}, "unknown option '-q'"},
+      {{"regex", "-gX", "a"}, "unknown option '-X'"},
+      {{"regex", "--ignore-case", "a"}, "unknown option '--ignore-case'"},
+      {{"regex", "a", "in.txt", "more.txt"}, "too many arguments"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandRun run = RunKavelin(c.arguments, "a");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, "kavelin regex: " + c.complaint + "\nusage: kavelin regex [-i] [-m] [-g] PATTERN [FILE]\n");
+  }
+  // After "--" and after the pattern, a word with a dash is the pattern or the file.
+  EXPECT_EQ(RunKavelin({"regex", "--", "-q"}, "x-q").out, "1\t-q\n");
+  EXPECT_EQ(RunKavelin({"regex", "a", "-"}, "a").out, "1\ta\n");
 }
 
 }  // namespace
