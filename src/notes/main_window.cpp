@@ -748,6 +748,12 @@ void MainWindow::PutCloudEditsAside() {
   editor_->document()->setModified(false);  // put aside once, not again at the next closing step
 }
 
+void MainWindow::CloudTextKept(bool asNewNote) {
+  if (noteMode() != NoteMode::Cloud) return;
+  editor_->document()->setModified(false);
+  if (asNewNote) shownCloudNoteId_.reset();
+}
+
 // After Cancel, and when the list is filled again, the list marks the note the editor still shows
 // (none when its row is gone).
 void MainWindow::ReselectShownCloudNote() {

@@ -143,6 +143,11 @@ class MainWindow : public QMainWindow {
   // Coming from cloud mode with text typed since the cloud note was shown, asks first
   // (KeepOrDropCloudEdits); on Cancel cloud mode stays.
   void ListLocalNotes();
+  // The editor's text was kept in the cloud, so it is no edit any more: as a new cloud note ("上传笔记"),
+  // after which the editor shows none of the listed notes (the refreshed list marks none, so
+  // "更新当前" does not overwrite the note the text came from), or over the shown note ("更新当前").
+  // Only in cloud mode: a local note's edits still wait for their local save.
+  void CloudTextKept(bool asNewNote);
   // The cloud list was filled again: the row of the cloud note the editor shows is marked again (none
   // when it is gone), so "更新当前" still names that note. The editor is left as it is.
   void ReselectShownCloudNote();

@@ -29,18 +29,14 @@ void WireCloud(MainWindow& window) {
     if (!LoadCloudSession(main, refresh)) refresh();
   };
 
-  // Text the service kept, sent in cloud mode, is no longer text typed since the cloud note was shown:
-  // leaving the note does not ask about it again. Text it did not keep stays an edit, so leaving asks.
-  // (A local note's edits still wait for their local save.)
-  auto sentFromCloudMode = [main] {
-    if (main->noteMode() == NoteMode::Cloud) main->editor()->document()->setModified(false);
-  };
+  // Text the service did not keep stays an edit, so leaving the note asks about it.
   OnMenuItem(window, items::kRefreshList, refresh);
-  OnMenuItem(window, items::kUploadNote, [main, refresh, sentFromCloudMode] {
-    if (UploadNote(main->EditorText(), main, refresh)) sentFromCloudMode();
+  OnMenuItem(window, items::kUploadNote, [main, refresh] {
+    if (UploadNote(main->EditorText(), main, refresh)) main->CloudTextKept(/*asNewNote=*/true);
   });
-  OnMenuItem(window, items::kUpdateCloudNote, [main, refresh, sentFromCloudMode] {
-    if (UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), main, refresh)) sentFromCloudMode();
+  OnMenuItem(window, items::kUpdateCloudNote, [main, refresh] {
+    if (UpdateCurrentNote(main->EditorText(), SelectedNoteId(main->noteList()), main, refresh))
+      main->CloudTextKept(/*asNewNote=*/false);
   });
   // Leaving a cloud note with typed text, the user chose to keep it.
   window.hooks().keepCloudEdits = [main, refresh](const QString& text, const QString& id) {

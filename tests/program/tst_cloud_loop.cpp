@@ -127,6 +127,9 @@ class CloudLoopTest : public QObject {
     QVERIFY(edits[0].header("User-Agent").find("QQBrowser/9.4.7658.400") != std::string::npos);
     QCOMPARE(Column(window.noteList(), &NoteRowFields::key), (QStringList{"N1", "X0"}));
     QCOMPARE(Column(window.noteList(), &NoteRowFields::text), (QStringList{"ab c", "hello world"}));
+    // The text is a note of its own now: the note it came from is not marked for "更新当前".
+    QCOMPARE(SelectedNoteId(window.noteList()), QString());
+    QVERIFY(!window.editor()->document()->isModified());
 
     // Overwrite the selected note.
     Select(window, "N1");
