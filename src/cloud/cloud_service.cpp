@@ -19,6 +19,12 @@ const char kDeleteUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.
 // GBK bytes of "测试内容": the plain-text field of the note form always carries this fixed text.
 const char kFixedContentText[] = "\xB2\xE2\xCA\xD4\xC4\xDA\xC8\xDD";
 
+// The service's note-list page is well under a megabyte even with thousands of notes. An answer past
+// this is no such page, and turning it into rows would take some twenty times its size in memory.
+constexpr size_t kNoteListPageLimit = 8 * 1024 * 1024;
+// The delete form's answer is not read: a few kilobytes of it are plenty.
+constexpr size_t kDeleteAnswerLimit = 64 * 1024;
+
 }  // namespace
 
 RuntimeText CloudBaseUrl() { return ServiceAddress("KAVELIN_CLOUD_URL", "https://mail.qq.com").toStdString(); }
@@ -86,7 +92,10 @@ RuntimeText FetchNoteListPage(CloudSession session) {
   request.url = NoteListAddress(session.sid);
   request.method = 0;
   request.cookie = std::move(session.cookie);
-  return HttpRequestApi(request).text;
+  request.maxBodyBytes = kNoteListPageLimit;
+  HttpApiResult result = HttpRequestApi(request);
+  if (result.bodyTooLarge) return {};  // a page cut short would list some notes as if they were all
+  return std::move(result.text);
 }
 
 NoteFormReply SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
@@ -124,5 +133,6 @@ RuntimeText SendNoteDelete(CloudSession session, const RuntimeText& noteId) {
   request.postText = NoteDeleteBody(session.sid, noteId);
   request.cookie = std::move(session.cookie);
   request.extraHeaders = NoteDeleteHeaders(session.sid);
+  request.maxBodyBytes = kDeleteAnswerLimit;
   return HttpRequestApi(request).responseBytes;
 }

@@ -39,7 +39,8 @@ RuntimeText NoteDeleteBody(const RuntimeText& sid, const RuntimeText& noteId);
 // The header block of the delete form: eight lines joined by CR LF, none after the last.
 RuntimeText NoteDeleteHeaders(const RuntimeText& sid);
 
-// Fetches the note-list page; empty text when the service cannot be reached.
+// Fetches the note-list page; empty text when the service cannot be reached or the answer is larger
+// than any note-list page (8 MiB).
 RuntimeText FetchNoteListPage(CloudSession session);
 // The service's answer to a note form.
 struct NoteFormReply {
@@ -64,5 +65,5 @@ RuntimeText NoteFormErrorCode(const RuntimeText& answer);
 // Posts the note form and returns the answer. `content` is already URL-encoded.
 NoteFormReply SendNoteEdit(CloudSession session, const RuntimeText& subject, const RuntimeText& content,
                            const std::optional<RuntimeText>& noteId);
-// Posts the delete form for one note id and returns the answer bytes as text.
+// Posts the delete form for one note id and returns the answer bytes as text (its first 64 KiB).
 RuntimeText SendNoteDelete(CloudSession session, const RuntimeText& noteId);

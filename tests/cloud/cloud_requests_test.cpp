@@ -294,6 +294,21 @@ TEST_F(CloudRefresh, AnUnreachableServiceLeavesTheListEmptyWithoutAMessage) {
   EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+// An answer larger than any note-list page is not read whole (it would take gigabytes on the way to
+// the rows) and lists nothing, rather than the notes of its first part as if they were all.
+TEST_F(CloudRefresh, AnAnswerLargerThanAnyNoteListPageListsNothing) {
+  const std::string page = standin::ListPage({{"X1", "t", "a", "1"}});
+  LocalHttpServer huge([&](const TestHttpRequest&) {
+    return TestHttpResponse::Text(page + std::string(9 * 1024 * 1024, ' '), "text/html; charset=utf-8");
+  });
+  CloudUrl url(huge.BaseUrl());
+  AddLocalRow();
+  refresher_.Refresh();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(list_.topLevelItemCount(), 0);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
 TEST_F(CloudRefresh, RowsThatArriveAfterCloudModeWasLeftAreDropped) {
   service_.setNotes({{"X1", "t1", "a", "1"}});
   refresher_.Refresh();
