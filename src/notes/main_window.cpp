@@ -110,7 +110,10 @@ class MainWindowNoteView : public NoteView {
 
   // A note half in the editor was not edited: its text is not all there to be saved.
   bool EditorEdited() const override { return !window_.NoteLoading() && window_.editor()->document()->isModified(); }
-  void MarkSaved() override { window_.editor()->document()->setModified(false); }
+  void MarkSaved() override {
+    window_.editor()->document()->setModified(false);
+    if (window_.autosave()) window_.autosave()->ForegroundSaveEnded(true);
+  }
   void ShowNoteRows(const QString& folder, const QStringList& fileNames) override {
     QTreeWidget* list = window_.noteList();
     list->setUpdatesEnabled(false);
@@ -171,6 +174,9 @@ class MainWindowNoteView : public NoteView {
   }
 
   void ReportSaveFailure(const QString& path, const QString& reason) override {
+    // Before the box: its own event loop may run a background save of the note into the same failure
+    // (a new note that could not be made is another file).
+    if (window_.autosave() && path == window_.notes_->SavePath()) window_.autosave()->ForegroundSaveEnded(false);
     ReminderBox(SaveFailureMessage(path, reason), 0x10, QCoreApplication::translate("MainWindow", "保存失败"), &window_,
                 0);
   }
@@ -1015,10 +1021,12 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) KeepBackgroundWithMinimised();
   if (event->type() != QEvent::ActivationChange) return;
   // Leaving the window is a natural moment to keep what was typed; coming back, to take what another
-  // program (the notes command, an editor) wrote to the open note meanwhile.
+  // program (the notes command, an editor) wrote to the open note meanwhile. A box of this program's
+  // own takes the focus in the middle of a save (its failure, a question about the note): saving
+  // again behind it would only fail again and stack the same failure on top.
   if (isActiveWindow())
     ReloadNoteChangedBehind();
-  else
+  else if (!QApplication::activeModalWidget())
     autosave_->SaveNow();
 }
 

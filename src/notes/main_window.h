@@ -210,7 +210,7 @@ class MainWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class MainWindowNoteView;  // points the open note's watch at each note it opens
+  friend class MainWindowNoteView;  // points the open note's watch at each note it opens, tells the autosave
 
   void BuildControls();
   void BuildMenus();

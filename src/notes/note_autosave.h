@@ -44,6 +44,9 @@ class NoteAutosave : public QObject {
   // Starts a background save now when there is anything to save.
   void SaveNow();
   void Settle();
+  // A save in the foreground ended: a failure there was told to the user already, so a background
+  // save failing meanwhile (behind that very box) stays quiet until a save succeeds again.
+  void ForegroundSaveEnded(bool saved) { failing_ = !saved; }
   bool busy() const { return copying_.has_value() || worker_.joinable(); }
   QTimer* idleTimer() const { return idle_; }
 

@@ -15,6 +15,7 @@
 #include "support/temp_home.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -186,6 +187,51 @@ class NoteSavingTest : public QObject {
     QCOMPARE(RecoveryCopies().size(), 1);
     QCOMPARE(ReadFileForTest(ReadSetting(keys::kRecoveryCopy)), QByteArray("old typed"));
     QCOMPARE(ReadSetting(keys::kCurrentNotePath), Note("a.txt"));
+  }
+
+  // While the failure box is up the window has lost the focus to it, and the pause in typing may run
+  // out: the background save that either starts must not tell the same failure again, behind the box
+  // or on top of it. Once a save went through, a new failure is told again.
+  void aFailedSaveIsToldOnce_data() {
+    QTest::addColumn<bool>("focusLost");
+    QTest::newRow("focus lost to the box") << true;
+    QTest::newRow("typing pause ran out") << false;
+  }
+  void aFailedSaveIsToldOnce() {
+    QFETCH(bool, focusLost);
+    auto window = StartWithAnEdit();
+    FailingFileSystem files;
+    files.Fail({FileCall::Write, ENOSPC, NotesFolderBytes()});
+    SetMessageBoxHandlerForTesting([this, &window, focusLost](const MessageBoxRequest& request) {
+      boxes_ << request.title + QStringLiteral("|") + request.text;
+      // What a real box does: it is modal and runs its own event loop.
+      QDialog box;
+      box.setModal(true);
+      box.show();
+      if (focusLost) {
+        QEvent deactivated(QEvent::ActivationChange);
+        QApplication::sendEvent(window.get(), &deactivated);
+      } else {
+        window->autosave()->SaveNow();  // what the idle timer does when it runs out
+      }
+      // A save started behind the box has ended and told what it found (a save that never ends is
+      // counted as a box, so the test fails).
+      if (!QTest::qWaitFor([&window] { return !window->autosave()->busy(); }))
+        boxes_ << QStringLiteral("the background save did not end");
+      return kReminderOk;
+    });
+    window->Item(items::kSaveNote)->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].contains("磁盘空间不足"), qPrintable(boxes_[0]));
+    QVERIFY(window->editor()->document()->isModified());
+
+    files.Heal();
+    window->Item(items::kSaveNote)->trigger();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed"));
+    files.Fail({FileCall::Write, ENOSPC, NotesFolderBytes()});
+    TypeAtEnd(*window, "!");
+    window->autosave()->SaveNow();
+    QTRY_COMPARE(boxes_.size(), 2);
   }
 
   void autosaveWritesAfterTypingStops() {
