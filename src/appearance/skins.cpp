@@ -1,5 +1,6 @@
 #include "appearance/skins.h"
 
+#include "appearance/look_setting.h"
 #include "appearance/skin_base_style.h"
 
 #include "settings/settings.h"
@@ -220,7 +221,7 @@ QString SkinStyleSheet(int index) {
   return sheet;
 }
 
-int ApplySkin(bool next, int index, bool indexGiven) {
+int ApplySkin(bool next, int index, bool indexGiven, SkinStoring storing) {
   // The bound comes after the step, so the last skin steps round to the first.
   if (!indexGiven) index = SettingToInt(ReadSetting(settings::kNamedSkinIndex));
   if (next) ++index;
@@ -237,10 +238,13 @@ int ApplySkin(bool next, int index, bool indexGiven) {
     if (app->styleSheet() != sheet) app->setStyleSheet(sheet);
   }
   currentSkin = index;
-  WriteSetting(settings::kNamedSkinIndex, QString::number(index));
+  if (storing == SkinStoring::Quiet)
+    WriteSetting(settings::kNamedSkinIndex, QString::number(index));
+  else
+    StoreLookSetting(settings::kNamedSkinIndex, QString::number(index));
   return index;
 }
 
-int ApplyStartupSkin() { return ApplySkin(false, ReadNumberSetting(settings::kSkinIndex), true); }
+int ApplyStartupSkin() { return ApplySkin(false, ReadNumberSetting(settings::kSkinIndex), true, SkinStoring::Quiet); }
 
 int CurrentSkin() { return currentSkin; }

@@ -14,7 +14,7 @@ void WireAppearance(MainWindow& window) {
   MainWindowHooks& hooks = window.hooks();
   MainWindow* main = &window;
 
-  hooks.applySkin = [](int index) { ApplySkin(false, index, true); };
+  hooks.applySkin = [](int index) { ApplySkin(false, index, true, SkinStoring::Quiet); };
   hooks.createBackgroundWindow = [](QWidget* mainWindow) -> QWidget* { return CreateBackgroundWindow(mainWindow); };
   hooks.applyStoredColours = [main] {
     ApplyStoredColours(main->editor(), main->noteList(), main->Item(items::kHideHeader),

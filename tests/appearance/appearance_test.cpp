@@ -353,6 +353,7 @@ TEST_F(Appearance, LookChangesThatCannotBeStoredAreTold) {
   SetColourChooserForTesting([](QWidget*) { return 0x00FF00; });
   BlockFile(ColourFilePath());
   BlockFile(SettingsFilePath());
+  BlockFile(NamedSettingsPath());
   std::vector<MessageBoxRequest> boxes;
   SetMessageBoxHandlerForTesting([&boxes](const MessageBoxRequest& request) {
     boxes.push_back(request);
@@ -372,6 +373,8 @@ TEST_F(Appearance, LookChangesThatCannotBeStoredAreTold) {
       {"header", [&] { ToggleHeaderHidden(&item, sample.list); }, SettingsFilePath()},
       {"border", [&] { ToggleBorderHidden(&item, sample.list); }, SettingsFilePath()},
       {"background window", [&] { SetBackgroundWindowShown(&item, &background, true); }, SettingsFilePath()},
+      {"next skin", [] { ApplySkin(true); }, NamedSettingsPath()},
+      {"chosen skin", [] { ApplySkin(false, 3, true); }, NamedSettingsPath()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -383,6 +386,11 @@ TEST_F(Appearance, LookChangesThatCannotBeStoredAreTold) {
   // The change itself is on screen for this session.
   EXPECT_EQ(ShownColourAtCentre(sample.editor), QColor(0, 255, 0));
   EXPECT_TRUE(background.isVisible());
+  EXPECT_EQ(qApp->styleSheet(), SkinStyleSheet(3));
+  // The start-up skin only copies the stored index: nothing was chosen, nothing to tell.
+  boxes.clear();
+  EXPECT_EQ(ApplyStartupSkin(), kDefaultSkin);
+  EXPECT_TRUE(boxes.empty());
   SetMessageBoxHandlerForTesting({});
 }
 
