@@ -30,6 +30,7 @@
 #include "notes/side_window_placement.h"
 #include "notes/plain_header_view.h"
 #include "notes/translation_window.h"
+#include "notes/window_on_screen.h"
 #include "platform/hotkey.h"
 
 #include <QAction>
@@ -71,6 +72,16 @@ const int kDesignHeight = SettingToInt(settings::kWindowHeight.fallback);
 constexpr int kBoxYesNoCancel = 3;
 constexpr int kBoxQuestion = 0x20;
 constexpr int kBoxError = 0x10;
+
+// The available areas of the screens (without panels), the primary screen's first.
+QList<QRect> AvailableScreenAreas() {
+  QList<QRect> areas;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary) areas << primary->availableGeometry();
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) areas << screen->availableGeometry();
+  return areas;
+}
 
 QString SaveFailureMessage(const QString& path, const QString& reason) {
   return QCoreApplication::translate("MainWindow", "笔记未能保存：%1\n原因：%2\n\n编辑的内容仍在编辑框中。")
@@ -802,8 +813,13 @@ void MainWindow::RunStartup() {
   const bool statusShown = ReadFlagSetting(settings::kStatusBarShown);
   Item(items::kShowStatusBar)->setChecked(statusShown);
   statusBar()->setVisible(statusShown);
-  // 10. The size of the last session; a size that is no size keeps the design size.
-  resize(ReadNumberSetting(settings::kWindowWidth), ReadNumberSetting(settings::kWindowHeight));
+  // 10. The size of the last session; a size that is no size keeps the design size. A size the
+  // screen cannot hold (a screen since replaced by a smaller one, a hand-edited value) is cut to the
+  // screen, so every edge stays within reach; a window placed already is moved onto the screen.
+  const QSize stored(ReadNumberSetting(settings::kWindowWidth), ReadNumberSetting(settings::kWindowHeight));
+  const QRect fitted = WindowInsideScreens(pos(), stored, AvailableScreenAreas());
+  resize(fitted.size());
+  if (testAttribute(Qt::WA_Moved)) move(fitted.topLeft());
   // 11, 12. Colours, header, border; transparency.
   if (hooks_.applyStoredColours) hooks_.applyStoredColours();
   if (hooks_.applyTransparency) hooks_.applyTransparency(this);

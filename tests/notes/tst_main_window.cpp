@@ -130,7 +130,8 @@ class MainWindowTest : public QObject {
   void firstStartHasTheDefaults() {
     auto window = Start();
     QCOMPARE(calls_, (QStringList{"skin 9", "drop", "background", "colours", "alpha Kavelin", "update"}));
-    QCOMPARE(window->size(), QSize(960, 540));
+    // The design size, as far as the screen holds it (the offscreen screen is narrower).
+    QCOMPARE(window->size(), QSize(960, 540).boundedTo(window->screen()->availableGeometry().size()));
     QVERIFY(!window->statusBar()->isHidden());
     QVERIFY(window->Item(items::kShowStatusBar)->isChecked());
     QVERIFY(!window->Item(items::kShowBackground)->isChecked());
@@ -187,6 +188,29 @@ class MainWindowTest : public QObject {
     QCOMPARE(calls_.first(), QStringLiteral("skin 12"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("中"));
     QCOMPARE(Part(*window, 0), QStringLiteral("last"));
+  }
+
+  // A stored size the screen cannot hold is cut to the screen's available area; what the screen
+  // holds of it stays, and the settings file keeps the stored text until the window closes.
+  void storedSizeBeyondTheScreenIsCutToIt_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QSize>("wanted");
+    QTest::newRow("height past any number") << "700" << "99999999999" << QSize(700, INT_MAX);
+    QTest::newRow("both beyond the screen") << "5000" << "4000" << QSize(5000, 4000);
+    QTest::newRow("no number: the design size") << "宽" << "-3" << QSize(960, 540);
+  }
+  void storedSizeBeyondTheScreenIsCutToIt() {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QSize, wanted);
+    WriteSetting(keys::kWindowWidth, width);
+    WriteSetting(keys::kWindowHeight, height);
+    auto window = Start();
+    const QRect available = window->screen()->availableGeometry();
+    QCOMPARE(window->size(), wanted.boundedTo(available.size()));
+    QVERIFY(available.contains(window->geometry()));
+    QCOMPARE(ReadSetting(keys::kWindowHeight), height);
   }
 
   void notesOpenInTheirEncoding_data() {

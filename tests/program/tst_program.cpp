@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -44,8 +45,10 @@ class ProgramTest : public QObject {
     QCOMPARE(code, 0);
     QCOMPARE(ReadSetting(keys::kCurrentNotePath), LocalNotesFolder() + "a.txt");
     QCOMPARE(ReadSetting(keys::kNoteMode), QStringLiteral("0"));
-    QCOMPARE(ReadSetting(keys::kWindowWidth), QStringLiteral("960"));
-    QCOMPARE(ReadSetting(keys::kWindowHeight), QStringLiteral("540"));
+    // The design size, as far as the screen holds it (the offscreen screen is narrower).
+    const QSize shown = QSize(960, 540).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size());
+    QCOMPARE(ReadSetting(keys::kWindowWidth), QString::number(shown.width()));
+    QCOMPARE(ReadSetting(keys::kWindowHeight), QString::number(shown.height()));
     QCOMPARE(ReadFileForTest(LocalNotesFolder() + "a.txt"), QByteArray("\xD6\xD0"));  // not edited: untouched
   }
 
@@ -68,7 +71,7 @@ class ProgramTest : public QObject {
     QVERIFY(QFileInfo(LocalNotesFolder()).isDir());
     QVERIFY(QFileInfo(BackupFolder()).isDir());
     QCOMPARE(again.noteList()->topLevelItemCount(), 0);
-    QCOMPARE(again.size(), QSize(960, 540));
+    QCOMPARE(again.size(), QSize(960, 540).boundedTo(again.screen()->availableGeometry().size()));
     QVERIFY(again.Item(items::kLocalMode)->isChecked());
     QVERIFY(again.editor()->toPlainText().isEmpty());
   }

@@ -1,0 +1,44 @@
+#include "notes/window_on_screen.h"
+
+#include <algorithm>
+
+namespace {
+
+// The length two spans share; 64-bit, since a stored size may run up to INT_MAX past its start.
+qint64 SharedLength(qint64 start, qint64 length, qint64 otherStart, qint64 otherLength) {
+  return std::max<qint64>(0, std::min(start + length, otherStart + otherLength) - std::max(start, otherStart));
+}
+
+qint64 OverlapArea(QPoint place, QSize size, const QRect& area) {
+  return SharedLength(place.x(), size.width(), area.x(), area.width()) *
+         SharedLength(place.y(), size.height(), area.y(), area.height());
+}
+
+// The area holding most of the window; the first one (the primary screen) when none holds any of it.
+QRect HomeArea(QPoint place, QSize size, const QList<QRect>& areas) {
+  QRect best = areas.first();
+  qint64 bestOverlap = 0;
+  for (const QRect& area : areas) {
+    const qint64 overlap = OverlapArea(place, size, area);
+    if (overlap > bestOverlap) {
+      best = area;
+      bestOverlap = overlap;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+QRect WindowInsideScreens(QPoint place, QSize size, const QList<QRect>& availableAreas) {
+  const QRect unchanged(place, size);
+  if (availableAreas.isEmpty()) return unchanged;
+  const QRect area = HomeArea(place, size, availableAreas);
+  if (area.isEmpty()) return unchanged;
+  const int width = std::min(size.width(), area.width());
+  const int height = std::min(size.height(), area.height());
+  // The furthest start that keeps the whole window inside is the area's end less the window's size.
+  const int left = std::clamp(place.x(), area.x(), area.x() + area.width() - width);
+  const int top = std::clamp(place.y(), area.y(), area.y() + area.height() - height);
+  return QRect(left, top, width, height);
+}
