@@ -1,6 +1,7 @@
 #include "appearance/background_window.h"
 
 #include "appearance/look_setting.h"
+#include "appearance/picture_limits.h"
 #include "appearance/transparency.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
@@ -9,9 +10,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStatusBar>
 #include <QWindow>
+
+namespace {
+
+constexpr int kNoticeMs = 15000;  // a start-up notice stays a while: the window is only just shown
+
+}  // namespace
 
 // An ordinary window type: tool and dialog windows are transient for their owner, which window
 // managers stack above it.
@@ -27,13 +36,21 @@ BackgroundWindow::BackgroundWindow(QWidget* mainWindow)
 
 bool BackgroundWindow::SetPictureBytes(const QByteArray& bytes) {
   QPixmap picture;
-  if (!bytes.isEmpty()) picture.loadFromData(bytes);
+  pictureTooLarge_ = PictureHasTooManyPixels(bytes);
+  if (!bytes.isEmpty() && !pictureTooLarge_) picture.loadFromData(bytes);
   picture_ = picture;
   update();
   return hasPicture();
 }
 
 bool BackgroundWindow::LoadPictureFile(const QString& path) {
+  // The size first: a huge file is not even read.
+  const std::optional<FileStamp> stamp = path.isEmpty() ? std::nullopt : StampOfFile(path);
+  if (stamp && PictureFileTooLarge(stamp->size)) {
+    SetPictureBytes({});
+    pictureTooLarge_ = true;
+    return false;
+  }
   std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : ReadWholeFile(path);
   return SetPictureBytes(bytes.value_or(QByteArray()));
 }
@@ -69,6 +86,9 @@ BackgroundWindow* CreateBackgroundWindow(QWidget* mainWindow) {
   SetWindowAlpha(window, StoredBackgroundOpacity(), true);
   window->FollowWindow(mainWindow);
   LoadStoredBackgroundPicture(window);
+  auto* main = qobject_cast<QMainWindow*>(mainWindow);
+  if (window->pictureTooLarge() && main)
+    main->statusBar()->showMessage(PictureTooLargeNotice(ReadSetting(settings::kBackgroundImage)), kNoticeMs);
   return window;
 }
 

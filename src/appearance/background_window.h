@@ -16,12 +16,16 @@ class BackgroundWindow : public QWidget {
  public:
   explicit BackgroundWindow(QWidget* mainWindow);
 
-  // The picture from the bytes of an image file (PNG, JPEG, BMP, ...); bytes that are no picture
-  // leave the window empty. False when there is no picture afterwards.
+  // The picture from the bytes of an image file (PNG, JPEG, BMP, ...); bytes that are no picture,
+  // or a picture with more pixels than the program takes (picture_limits.h), leave the window empty.
+  // False when there is no picture afterwards.
   bool SetPictureBytes(const QByteArray& bytes);
-  // The picture from a whole file; a missing file leaves the window empty.
+  // The picture from a whole file; a missing file, or one larger than the program takes (not read
+  // then), leaves the window empty.
   bool LoadPictureFile(const QString& path);
   bool hasPicture() const { return !picture_.isNull(); }
+  // The last picture given was refused for its size.
+  bool pictureTooLarge() const { return pictureTooLarge_; }
   const QPixmap& picture() const { return picture_; }
 
   // Takes the position and size of `window`'s client area.
@@ -36,10 +40,12 @@ class BackgroundWindow : public QWidget {
 
  private:
   QPixmap picture_;
+  bool pictureTooLarge_ = false;
 };
 
 // Creates the background window for `mainWindow` (hidden): background opacity ("背景透明度"),
-// click-through, the main window's place and size, and the picture named by "背景图".
+// click-through, the main window's place and size, and the picture named by "背景图". A picture too
+// large to take is told on `mainWindow`'s status bar; "背景图" keeps naming it.
 BackgroundWindow* CreateBackgroundWindow(QWidget* mainWindow);
 
 // Loads the picture named by "背景图" into the window (a missing file gives no picture).

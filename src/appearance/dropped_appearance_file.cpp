@@ -1,6 +1,7 @@
 #include "appearance/dropped_appearance_file.h"
 
 #include "appearance/background_window.h"
+#include "appearance/picture_limits.h"
 #include "objects/dropped_file_name.h"
 #include "platform/file_io.h"
 #include "settings/folders.h"
@@ -33,8 +34,12 @@ bool IsShowablePicture(const QByteArray& bytes) {
 }
 
 DroppedAppearance InstallBackgroundImage(const QString& path, const QString& extension, QWidget* backgroundWindow) {
+  // Every later start would refuse it too.
+  const std::optional<FileStamp> stamp = StampOfFile(path);
+  if (stamp && PictureFileTooLarge(stamp->size)) return DroppedAppearance::PictureTooLarge;
   std::optional<QByteArray> bytes = ReadWholeFile(path);
   if (!bytes) return DroppedAppearance::PictureNotInstalled;
+  if (PictureHasTooManyPixels(*bytes)) return DroppedAppearance::PictureTooLarge;
   // A file that only carries a picture's name would replace the picture in use with an empty window.
   if (!IsShowablePicture(*bytes)) return DroppedAppearance::PictureUnreadable;
   QString copy = ProgramDataFolder() + QStringLiteral("背景图") + extension;
@@ -71,6 +76,12 @@ QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, b
       return QCoreApplication::translate("Appearance", "背景图未能更换：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::PictureUnreadable:
       return QCoreApplication::translate("Appearance", "背景图未能更换：“%1”不是可以显示的图片。").arg(shownPath);
+    case DroppedAppearance::PictureTooLarge:
+      return QCoreApplication::translate("Appearance",
+                                         "背景图未能更换：“%1”太大（图片文件最大 %2 MB，最多 %3 万像素）。")
+          .arg(shownPath)
+          .arg(kLargestPictureFile >> 20)
+          .arg(kMostPicturePixels / 10000);
     case DroppedAppearance::ColoursNotInstalled:
       return QCoreApplication::translate("Appearance", "配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::ColoursInstalled:

@@ -17,6 +17,7 @@ enum class DroppedAppearance {
   PictureInstalled,
   PictureNotInstalled,
   PictureUnreadable,  // read, but not a picture that can be shown: nothing changed
+  PictureTooLarge,    // a larger file or picture than the program takes (picture_limits.h): nothing changed
   ColoursInstalled,
   ColoursNotInstalled,
 };

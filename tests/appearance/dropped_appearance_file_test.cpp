@@ -1,16 +1,22 @@
 #include "appearance/background_window.h"
 #include "appearance/dropped_appearance_file.h"
+#include "appearance/picture_limits.h"
 #include "settings/folders.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "support/temp_home.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -87,6 +93,71 @@ TEST_F(DroppedAppearanceFile, FileThatIsNoPictureKeepsThePictureInUse) {
             DroppedAppearance::PictureInstalled);
 }
 
+// The header of a BMP file of `width` × `height` pixels, 24 bits each, without the pixels: the
+// size a reader sees without decoding.
+QByteArray BmpHeader(qint32 width, qint32 height) {
+  QByteArray bytes(54, '\0');
+  auto put32 = [&bytes](int at, qint32 value) { qToLittleEndian(value, bytes.data() + at); };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, 54 + width * 3 * height);  // file size as the header tells it
+  put32(10, 54);                      // where the pixels begin
+  put32(14, 40);                      // info header size
+  put32(18, width);
+  put32(22, height);
+  qToLittleEndian<quint16>(1, bytes.data() + 26);   // planes
+  qToLittleEndian<quint16>(24, bytes.data() + 28);  // bits per pixel
+  return bytes;
+}
+
+// A file of more bytes than a picture may have, made sparse so the test writes almost nothing.
+QString HugeFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(PngBytes());
+  EXPECT_TRUE(file.resize(kLargestPictureFile + 1));
+  return path;
+}
+
+// A picture larger than the program takes would stall the window while it is read and decoded:
+// it is refused, both when dropped and when the setting names it at start-up, and the setting and
+// the picture in use stay.
+TEST_F(DroppedAppearanceFile, PictureTooLargeIsRefusedAndTheSettingKept) {
+  QMainWindow main;
+  BackgroundWindow background(&main);
+  ASSERT_EQ(InstallDroppedAppearanceFile(Drop("photo.png", PngBytes()), &background),
+            DroppedAppearance::PictureInstalled);
+  const QString copy = ProgramDataFolder() + "背景图.png";
+  const struct {
+    const char* what;
+    QString path;
+  } cases[] = {
+      {"more bytes than taken", HugeFile(dropped_.filePath("huge.png"))},
+      {"more pixels than taken", Drop("wide.bmp", BmpHeader(9000, 8000))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(InstallDroppedAppearanceFile(c.path, &background), DroppedAppearance::PictureTooLarge);
+    EXPECT_EQ(ReadSetting(keys::kBackgroundImage), copy);
+    EXPECT_EQ(background.picture().size(), QSize(4, 3));
+
+    WriteSetting(keys::kBackgroundImage, c.path);
+    std::unique_ptr<BackgroundWindow> started(CreateBackgroundWindow(&main));
+    EXPECT_FALSE(started->hasPicture());
+    EXPECT_TRUE(started->pictureTooLarge());
+    EXPECT_TRUE(main.statusBar()->currentMessage().contains(c.path))
+        << main.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(ReadSetting(keys::kBackgroundImage), c.path);
+    WriteSetting(keys::kBackgroundImage, copy);
+    main.statusBar()->clearMessage();
+  }
+  // A picture within the limits starts as before, without a word.
+  std::unique_ptr<BackgroundWindow> started(CreateBackgroundWindow(&main));
+  EXPECT_EQ(started->picture().size(), QSize(4, 3));
+  EXPECT_FALSE(started->pictureTooLarge());
+  EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
+}
+
 TEST_F(DroppedAppearanceFile, ColourFileReplacesTheCurrentOne) {
   WriteFileForTest(ColourFilePath(), "[颜色]\r\nold=1\r\n");
   EXPECT_EQ(InstallDroppedAppearanceFile(Drop("color.ini", "[颜色]\r\nnew=2\r\n"), nullptr),
@@ -119,6 +190,7 @@ TEST(DroppedAppearanceNotice, SpeaksWhereTheDropShowsNothing) {
       {DroppedAppearance::PictureInstalled, true, ""},
       {DroppedAppearance::PictureNotInstalled, true, "背景图未能更换：无法读取或保存“/tmp/拖入/photo.png”"},
       {DroppedAppearance::PictureUnreadable, true, "背景图未能更换：“/tmp/拖入/photo.png”不是可以显示的图片"},
+      {DroppedAppearance::PictureTooLarge, true, "背景图未能更换：“/tmp/拖入/photo.png”太大"},
       {DroppedAppearance::ColoursNotInstalled, false, "配色文件未能导入：无法读取或保存“/tmp/拖入/photo.png”"},
       {DroppedAppearance::ColoursInstalled, false, ""},
       {DroppedAppearance::NotAppearance, false, ""},
