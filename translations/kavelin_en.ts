@@ -29,6 +29,14 @@ The change lasts only until the program ends.</translation>
         <source>背景窗口</source>
         <translation>Background Window</translation>
     </message>
+    <message>
+        <source>背景图未能更换：“%1”太大（图片文件最大 %2 MB，最多 %3 × %3 像素）。</source>
+        <translation>The background picture was not changed: “%1” is too large (a picture file may have at most %2 MB and %3 × %3 pixels).</translation>
+    </message>
+    <message>
+        <source>背景图“%1”太大，没有显示（图片文件最大 %2 MB，最多 %3 × %3 像素）。</source>
+        <translation>The background picture “%1” is too large and is not shown (a picture file may have at most %2 MB and %3 × %3 pixels).</translation>
+    </message>
 </context>
 <context>
     <name>Backup</name>

@@ -78,10 +78,8 @@ QString DroppedAppearanceNotice(DroppedAppearance result, const QString& path, b
       return QCoreApplication::translate("Appearance", "背景图未能更换：“%1”不是可以显示的图片。").arg(shownPath);
     case DroppedAppearance::PictureTooLarge:
       return QCoreApplication::translate("Appearance",
-                                         "背景图未能更换：“%1”太大（图片文件最大 %2 MB，最多 %3 万像素）。")
-          .arg(shownPath)
-          .arg(kLargestPictureFile >> 20)
-          .arg(kMostPicturePixels / 10000);
+                                         "背景图未能更换：“%1”太大（图片文件最大 %2 MB，最多 %3 × %3 像素）。")
+          .arg(shownPath, QString::number(kLargestPictureFile >> 20), QString::number(kPictureSide));
     case DroppedAppearance::ColoursNotInstalled:
       return QCoreApplication::translate("Appearance", "配色文件未能导入：无法读取或保存“%1”。").arg(shownPath);
     case DroppedAppearance::ColoursInstalled:

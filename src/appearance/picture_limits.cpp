@@ -16,8 +16,7 @@ bool PictureHasTooManyPixels(const QByteArray& bytes) {
 }
 
 QString PictureTooLargeNotice(const QString& path) {
-  return QCoreApplication::translate("Appearance", "背景图“%1”太大，没有显示（图片文件最大 %2 MB，最多 %3 万像素）。")
-      .arg(QDir::toNativeSeparators(path))
-      .arg(kLargestPictureFile >> 20)
-      .arg(kMostPicturePixels / 10000);
+  return QCoreApplication::translate("Appearance",
+                                     "背景图“%1”太大，没有显示（图片文件最大 %2 MB，最多 %3 × %3 像素）。")
+      .arg(QDir::toNativeSeparators(path), QString::number(kLargestPictureFile >> 20), QString::number(kPictureSide));
 }

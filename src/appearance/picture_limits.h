@@ -8,7 +8,9 @@
 // thread, at start-up and when one is dropped: a larger one would hold the window still for seconds
 // (and could take hundreds of megabytes), so it is refused instead and the user is told.
 inline constexpr std::int64_t kLargestPictureFile = std::int64_t{64} << 20;  // 64 MB
-inline constexpr std::int64_t kMostPicturePixels = std::int64_t{8192} * 8192;
+// As many pixels as a square picture of this side has.
+inline constexpr int kPictureSide = 8192;
+inline constexpr std::int64_t kMostPicturePixels = std::int64_t{kPictureSide} * kPictureSide;
 
 // True when a file of `fileSize` bytes is too large to be taken as a picture.
 bool PictureFileTooLarge(std::int64_t fileSize);

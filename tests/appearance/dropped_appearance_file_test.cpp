@@ -133,7 +133,7 @@ TEST_F(DroppedAppearanceFile, PictureTooLargeIsRefusedAndTheSettingKept) {
     QString path;
   } cases[] = {
       {"more bytes than taken", HugeFile(dropped_.filePath("huge.png"))},
-      {"more pixels than taken", Drop("wide.bmp", BmpHeader(9000, 8000))},
+      {"more pixels than taken", Drop("wide%2.bmp", BmpHeader(9000, 8000))},  // "%2": the path is not read as a mark
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
