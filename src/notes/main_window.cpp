@@ -49,6 +49,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -81,6 +82,16 @@ QList<QRect> AvailableScreenAreas() {
   for (QScreen* screen : QGuiApplication::screens())
     if (screen != primary) areas << screen->availableGeometry();
   return areas;
+}
+
+// What the window manager adds around the window. Known once the window has been shown; before,
+// the style's caption height and frame widths stand for it.
+QSize FrameAllowance(const QWidget& window) {
+  const QSize known = window.frameGeometry().size() - window.size();
+  if (known.width() > 0 || known.height() > 0) return known;
+  const QStyle* style = window.style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  return QSize(2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) + 2 * border);
 }
 
 QString SaveFailureMessage(const QString& path, const QString& reason) {
@@ -817,7 +828,7 @@ void MainWindow::RunStartup() {
   // screen cannot hold (a screen since replaced by a smaller one, a hand-edited value) is cut to the
   // screen, so every edge stays within reach; a window placed already is moved onto the screen.
   const QSize stored(ReadNumberSetting(settings::kWindowWidth), ReadNumberSetting(settings::kWindowHeight));
-  const QRect fitted = WindowInsideScreens(pos(), stored, AvailableScreenAreas());
+  const QRect fitted = WindowInsideScreens(pos(), stored, AvailableScreenAreas(), FrameAllowance(*this));
   resize(fitted.size());
   if (testAttribute(Qt::WA_Moved)) move(fitted.topLeft());
   // 11, 12. Colours, header, border; transparency.

@@ -30,13 +30,15 @@ QRect HomeArea(QPoint place, QSize size, const QList<QRect>& areas) {
 
 }  // namespace
 
-QRect WindowInsideScreens(QPoint place, QSize size, const QList<QRect>& availableAreas) {
+QRect WindowInsideScreens(QPoint place, QSize size, const QList<QRect>& availableAreas, QSize frame) {
   const QRect unchanged(place, size);
   if (availableAreas.isEmpty()) return unchanged;
   const QRect area = HomeArea(place, size, availableAreas);
   if (area.isEmpty()) return unchanged;
-  const int width = std::min(size.width(), area.width());
-  const int height = std::min(size.height(), area.height());
+  // A side that is cut leaves room for its frame; one that fits is kept as it is.
+  const int width = size.width() > area.width() ? std::max(1, area.width() - std::max(0, frame.width())) : size.width();
+  const int height =
+      size.height() > area.height() ? std::max(1, area.height() - std::max(0, frame.height())) : size.height();
   // The furthest start that keeps the whole window inside is the area's end less the window's size.
   const int left = std::clamp(place.x(), area.x(), area.x() + area.width() - width);
   const int top = std::clamp(place.y(), area.y(), area.y() + area.height() - height);

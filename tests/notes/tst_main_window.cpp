@@ -130,8 +130,10 @@ class MainWindowTest : public QObject {
   void firstStartHasTheDefaults() {
     auto window = Start();
     QCOMPARE(calls_, (QStringList{"skin 9", "drop", "background", "colours", "alpha Kavelin", "update"}));
-    // The design size, as far as the screen holds it (the offscreen screen is narrower).
-    QCOMPARE(window->size(), QSize(960, 540).boundedTo(window->screen()->availableGeometry().size()));
+    // The design size, cut where the screen is smaller (the offscreen screen is narrower).
+    const QSize available = window->screen()->availableGeometry().size();
+    QCOMPARE(window->height(), 540);
+    QCOMPARE(window->width() == 960, available.width() >= 960);
     QVERIFY(!window->statusBar()->isHidden());
     QVERIFY(window->Item(items::kShowStatusBar)->isChecked());
     QVERIFY(!window->Item(items::kShowBackground)->isChecked());
@@ -196,9 +198,12 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<QSize>("wanted");
-    QTest::newRow("height past any number") << "700" << "99999999999" << QSize(700, INT_MAX);
-    QTest::newRow("both beyond the screen") << "5000" << "4000" << QSize(5000, 4000);
-    QTest::newRow("no number: the design size") << "宽" << "-3" << QSize(960, 540);
+    QTest::newRow("height past any number") << "700"
+                                            << "99999999999" << QSize(700, INT_MAX);
+    QTest::newRow("both beyond the screen") << "5000"
+                                            << "4000" << QSize(5000, 4000);
+    QTest::newRow("no number: the design size") << "宽"
+                                                << "-3" << QSize(960, 540);
   }
   void storedSizeBeyondTheScreenIsCutToIt() {
     QFETCH(QString, width);
@@ -208,8 +213,13 @@ class MainWindowTest : public QObject {
     WriteSetting(keys::kWindowHeight, height);
     auto window = Start();
     const QRect available = window->screen()->availableGeometry();
-    QCOMPARE(window->size(), wanted.boundedTo(available.size()));
     QVERIFY(available.contains(window->geometry()));
+    // A side the screen holds is as stored; one it does not is cut, leaving room for a frame.
+    const auto side = [](int shown, int wanted, int room) {
+      return wanted <= room ? shown == wanted : shown > room - 100;
+    };
+    QVERIFY(side(window->width(), wanted.width(), available.width()));
+    QVERIFY(side(window->height(), wanted.height(), available.height()));
     QCOMPARE(ReadSetting(keys::kWindowHeight), height);
   }
 

@@ -37,6 +37,25 @@ TEST(WindowInsideScreens, BringsTheWindowInsideOneScreen) {
   }
 }
 
+// The window manager's frame (caption and borders) is only known once the window shows: a side that
+// has to be cut leaves room for it, a side that fits is never cut for it.
+TEST(WindowInsideScreens, CutSidesLeaveRoomForTheFrame) {
+  const QSize frame(2, 26);
+  struct Case {
+    const char* what;
+    QSize size;
+    QRect expected;
+  } cases[] = {
+      {"too tall: the frame's height left", {960, INT_MAX}, QRect(100, 56, 960, 844)},
+      {"too wide and too tall: both", {5000, 5000}, QRect(2, 56, 1598, 844)},
+      {"fits, though not with its frame: kept", {960, 870}, QRect(100, 30, 960, 870)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WindowInsideScreens({100, 100}, c.size, {kPrimary, kRight}, frame), c.expected);
+  }
+}
+
 TEST(WindowInsideScreens, NoScreenLeavesTheWindowAsItIs) {
   const QRect window(100, 100, 960, 540);
   EXPECT_EQ(WindowInsideScreens(window.topLeft(), window.size(), {}), window);
