@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -86,9 +87,13 @@ BackgroundWindow* CreateBackgroundWindow(QWidget* mainWindow) {
   SetWindowAlpha(window, StoredBackgroundOpacity(), true);
   window->FollowWindow(mainWindow);
   LoadStoredBackgroundPicture(window);
+  // Told once the event loop runs, when the main window is shown: a message put up before would
+  // be drawn over the status bar's parts, which only hide for it while they are visible.
   auto* main = qobject_cast<QMainWindow*>(mainWindow);
-  if (window->pictureTooLarge() && main)
-    main->statusBar()->showMessage(PictureTooLargeNotice(ReadSetting(settings::kBackgroundImage)), kNoticeMs);
+  if (window->pictureTooLarge() && main) {
+    const QString notice = PictureTooLargeNotice(ReadSetting(settings::kBackgroundImage));
+    QTimer::singleShot(0, main, [main, notice] { main->statusBar()->showMessage(notice, kNoticeMs); });
+  }
   return window;
 }
 

@@ -7,6 +7,7 @@
 #include "support/temp_home.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -145,6 +146,7 @@ TEST_F(DroppedAppearanceFile, PictureTooLargeIsRefusedAndTheSettingKept) {
     std::unique_ptr<BackgroundWindow> started(CreateBackgroundWindow(&main));
     EXPECT_FALSE(started->hasPicture());
     EXPECT_TRUE(started->pictureTooLarge());
+    QCoreApplication::processEvents();  // told once the event loop runs
     EXPECT_TRUE(main.statusBar()->currentMessage().contains(c.path))
         << main.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(ReadSetting(keys::kBackgroundImage), c.path);
@@ -155,6 +157,7 @@ TEST_F(DroppedAppearanceFile, PictureTooLargeIsRefusedAndTheSettingKept) {
   std::unique_ptr<BackgroundWindow> started(CreateBackgroundWindow(&main));
   EXPECT_EQ(started->picture().size(), QSize(4, 3));
   EXPECT_FALSE(started->pictureTooLarge());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
 }
 
