@@ -449,7 +449,9 @@ void MainWindow::ConnectNoteKeys() {
       statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "云端笔记请用“更新当前”或“上传笔记”保存"));
       return;
     }
-    SaveBeforeSwitch();  // a failed write tells the user, and the text stays in the editor
+    // A failed write tells the user, and the text stays in the editor. When the user let the edit go
+    // for what another program wrote, the editor shows that now, as the note the user kept.
+    if (SaveBeforeSwitch()) ReloadNoteChangedBehind();
   });
   connect(Item(items::kPreviousNote), &QAction::triggered, this, [this] { ChooseNeighbourNote(-1); });
   connect(Item(items::kNextNote), &QAction::triggered, this, [this] { ChooseNeighbourNote(1); });

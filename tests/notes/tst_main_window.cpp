@@ -892,7 +892,8 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(window->editor()->toPlainText(), QStringLiteral("third"));
     QCOMPARE(window->currentNotePath(), path);
 
-    // An edit of the user's is never replaced: the save asks (the answer here: keep theirs).
+    // An edit of the user's is never replaced: the save asks (the answer here: keep theirs), and then
+    // the editor shows the text the user chose to keep.
     TypeAtEnd(*window, " mine");
     writeBehind("fourth");
     QTest::qWait(3 * FolderChangeWatch::kQuietMs);
@@ -901,6 +902,8 @@ class MainWindowTest : public QObject {
     window->Item(items::kSaveNote)->trigger();
     QCOMPARE(boxes_.size(), 1);
     QCOMPARE(ReadFileForTest(path), QByteArray("fourth"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("fourth"));
+    QVERIFY(!window->editor()->document()->isModified());
   }
 
   // The program's own saves are no change behind the window: what was typed keeps its undo history.
