@@ -346,7 +346,7 @@ Nothing was changed; the program will restart.</translation>
     </message>
     <message>
         <source>循环</source>
-        <translation>Wrap around</translation>
+        <translation>Wrap</translation>
     </message>
     <message>
         <source>查找结果：匹配的个数</source>
@@ -366,7 +366,7 @@ Nothing was changed; the program will restart.</translation>
     </message>
     <message>
         <source>替换为（正则可用 $1 引用分组）</source>
-        <translation>Replace with (a regex may use $1 for a group)</translation>
+        <translation>Replace ($1 = group)</translation>
     </message>
     <message>
         <source>替换</source>

@@ -1,12 +1,12 @@
 #include "notes/find_bar.h"
 
 #include "notes/background_find.h"
+#include "notes/elided_label.h"
 #include "notes/note_autosave.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +26,10 @@ namespace {
 constexpr int kRecountAfterTypingMs = 150;
 // A count that takes longer than this says it is under way.
 constexpr int kCountingNoticeMs = 300;
+// A line edit's natural width holds this many characters (QLineEdit::sizeHint)...
+constexpr int kLineEditCharacters = 17;
+// ...and a crowded find row leaves the boxes this many.
+constexpr int kBoxCharactersKept = 12;
 
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -33,6 +37,18 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where the typing is
   return button;
+}
+
+// The width of a box like `box` that shows `characters` characters beside the clear button that
+// typing brings up. Measured on a copy, so the box itself keeps its history and its button hidden.
+int BoxWidthFor(int characters, const QLineEdit& box) {
+  QLineEdit typedIn;
+  typedIn.setFont(box.font());
+  typedIn.setClearButtonEnabled(box.isClearButtonEnabled());
+  typedIn.setText(QStringLiteral("x"));
+  const QFontMetrics metrics = typedIn.fontMetrics();
+  const int frame = typedIn.sizeHint().width() - metrics.horizontalAdvance(QString(kLineEditCharacters, u'x'));
+  return frame + metrics.horizontalAdvance(QString(characters, u'x'));
 }
 
 QCheckBox* Option(const QString& caption, const char* name, QWidget* parent) {
@@ -57,7 +73,7 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
   countingNotice_->setSingleShot(true);
   countingNotice_->setInterval(kCountingNoticeMs);
   connect(countingNotice_, &QTimer::timeout, this,
-          [this] { count_->setText(QCoreApplication::translate("FindBar", "正在计数…")); });
+          [this] { count_->SetWholeText(QCoreApplication::translate("FindBar", "正在计数…")); });
   connect(finder_, &BackgroundFind::found, this, &FindBar::CountArrived);
 
   connect(editor_, &QPlainTextEdit::textChanged, this, &FindBar::TextChanged);
@@ -88,7 +104,7 @@ void FindBar::BuildRows() {
   wholeWord_ = Option(QCoreApplication::translate("FindBar", "全字匹配"), "findWholeWord", this);
   wrap_ = Option(QCoreApplication::translate("FindBar", "循环"), "findWrap", this);
   wrap_->setChecked(true);
-  count_ = new QLabel(this);
+  count_ = new ElidedLabel(this);
   count_->setObjectName(QStringLiteral("findCount"));
   count_->setTextFormat(Qt::PlainText);
   count_->setAccessibleDescription(QCoreApplication::translate("FindBar", "查找结果：匹配的个数"));
@@ -104,15 +120,17 @@ void FindBar::BuildRows() {
   replaceBox_->setObjectName(QStringLiteral("replaceBox"));
   replaceBox_->setAccessibleName(QCoreApplication::translate("FindBar", "替换为"));
   replaceBox_->setPlaceholderText(QCoreApplication::translate("FindBar", "替换为（正则可用 $1 引用分组）"));
+  replaceBox_->setToolTip(replaceBox_->placeholderText());  // whole, where the box is too short for it
   replace_ = Button(QCoreApplication::translate("FindBar", "替换"), "replaceOne", this);
   replaceAll_ = Button(QCoreApplication::translate("FindBar", "全部替换"), "replaceAll", this);
 
-  // The boxes one above the other, the buttons of both rows in the same columns.
+  // The boxes one above the other, the buttons of both rows in the same columns. The boxes and the
+  // room after the options stretch; the count takes its natural width while the row has it. On a
+  // crowded row (a narrow window, longer English captions) the boxes keep room for about a dozen
+  // characters and the count gives way, showing what fits with the whole text as its tooltip.
   auto* options = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{regex_, matchCase_, wholeWord_, wrap_, count_})
-    options->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{regex_, matchCase_, wholeWord_, wrap_}) options->addWidget(w);
   options->addStretch();
-  options->addWidget(close);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 2, 4, 2);
   grid->setVerticalSpacing(2);
@@ -120,9 +138,12 @@ void FindBar::BuildRows() {
   grid->addWidget(previous, 0, 1);
   grid->addWidget(next, 0, 2);
   grid->addLayout(options, 0, 3);
+  grid->addWidget(count_, 0, 4);
+  grid->addWidget(close, 0, 5);
   grid->addWidget(replaceBox_, 1, 0);
   grid->addWidget(replace_, 1, 1);
   grid->addWidget(replaceAll_, 1, 2);
+  findBox_->setMinimumWidth(BoxWidthFor(kBoxCharactersKept, *findBox_));
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(3, 2);
   SetReplaceRowShown(false);
@@ -360,7 +381,7 @@ void FindBar::ReplaceEveryMatch() {
 bool FindBar::RefuseReadOnly() {
   UpdateReplaceButtons();
   if (!editor_->isReadOnly()) return false;
-  count_->setText(QCoreApplication::translate("FindBar", "只读笔记，不能替换"));
+  count_->SetWholeText(QCoreApplication::translate("FindBar", "只读笔记，不能替换"));
   return true;
 }
 
@@ -389,5 +410,5 @@ void FindBar::ShowCount(const QString& note) {
   }
   if (!note.isEmpty())
     text = text.isEmpty() ? note : QCoreApplication::translate("FindBar", "%1（%2）").arg(text, note);
-  count_->setText(text);
+  count_->SetWholeText(text);
 }

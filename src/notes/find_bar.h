@@ -7,13 +7,13 @@
 #include <memory>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
 class QTimer;
 class BackgroundFind;
+class ElidedLabel;
 
 // The find bar under the editor: a find row (the text, "上一个", "下一个", the options and the count
 // of matches) and a replace row shown for replacing. The matches are counted on a worker thread
@@ -82,7 +82,7 @@ class FindBar : public QWidget {
   QCheckBox* matchCase_ = nullptr;
   QCheckBox* wholeWord_ = nullptr;
   QCheckBox* wrap_ = nullptr;
-  QLabel* count_ = nullptr;
+  ElidedLabel* count_ = nullptr;
   QPushButton* replace_ = nullptr;
   QPushButton* replaceAll_ = nullptr;
   bool replaceShown_ = false;

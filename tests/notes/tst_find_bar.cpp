@@ -1,12 +1,15 @@
 // The find bar under the editor, driven with the keys and buttons a user has: Ctrl+F, typing, F3 and
 // Shift+F3 round the note, the options, Esc; Ctrl+H, replacing one match and all of them, and one
 // Ctrl+Z bringing the text back. Offscreen, in a temporary home; no feature is wired.
+#include "notes/elided_label.h"
 #include "notes/find_bar.h"
 #include "notes/main_window.h"
 #include "notes/menu_names.h"
 #include "settings/folders.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
+#include "settings/setting_table.h"
+#include "shell/interface_language.h"
 #include "shell/message_boxes.h"
 #include "support/temp_home.h"
 
@@ -216,6 +219,45 @@ class FindBarTest : public QObject {
     window->findBar()->ReplaceCurrent();
     QCOMPARE(Count(*window), QStringLiteral("只读笔记，不能替换"));
     QCOMPARE(window->editor()->toPlainText(), QStringLiteral("cat cat"));
+  }
+
+  // At the window's first width (whatever the test screen's), in either language, a long count (a regex complaint)
+  // gives way to the boxes: the find box keeps room to type in, the count shows what fits and holds the whole text in
+  // its tooltip, and a short count that follows is shown whole.
+  void longCountGivesWayToTheBoxes_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Chinese") << QStringLiteral("zh_CN");
+    QTest::newRow("English") << QStringLiteral("en_US");
+  }
+  void longCountGivesWayToTheBoxes() {
+    QFETCH(QString, locale);
+    InstalledTranslations language = InstallInterfaceTranslation(QLocale(locale));
+    const auto restore = qScopeGuard([&language] { RemoveInterfaceTranslation(language); });
+    auto window = StartWith("a1 b2 c3 d4 e5 f6 g7 h8 i9 j10 k11 l12");
+    window->resize(SettingToInt(settings::kWindowWidth.fallback), window->height());
+    Press(window->editor(), "Ctrl+H");
+    auto* box = Child<QLineEdit>(*window, "findBox");
+    auto* count = Child<ElidedLabel>(*window, "findCount");
+    auto* close = window->findBar()->findChild<QWidget*>(QStringLiteral("findClose"));
+    // Room for text in the box: its width less the frame, margins and clear button around the 17
+    // characters a line edit's natural width holds.
+    const QFontMetrics metrics = box->fontMetrics();
+    auto room = [&] { return box->width() - box->sizeHint().width() + metrics.horizontalAdvance(QString(17, u'x')); };
+    const int dozen = metrics.horizontalAdvance(QString(12, u'x'));
+    Child<QCheckBox>(*window, "findRegex")->click();
+    QTest::keyClicks(box, "(\\d+");
+    QTRY_VERIFY2(Count(*window).size() > 20, qPrintable(Count(*window)));
+    QTRY_COMPARE(count->toolTip(), Count(*window));
+    QVERIFY2(room() >= dozen, qPrintable(QString::number(box->width())));
+    QVERIFY(count->elided());
+    QVERIFY(count->width() > 0);
+    QVERIFY(close->geometry().right() < window->findBar()->width());  // nothing pushed out of the bar
+
+    QTest::keyClicks(box, ")\\d");
+    QTRY_COMPARE(Count(*window), QCoreApplication::translate("FindBar", "第 %1 / %2 处").arg(1).arg(3));
+    QTRY_VERIFY(!count->elided());
+    QVERIFY(count->toolTip().isEmpty());
+    QVERIFY2(room() >= dozen, qPrintable(QString::number(box->width())));
   }
 };
 
