@@ -768,6 +768,10 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
         <source>编辑框已换了笔记，历史版本未恢复</source>
         <translation>The editor holds another note now; the version was not restored</translation>
     </message>
+    <message>
+        <source>笔记文件是只读的</source>
+        <translation>the note file is read-only</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -10,8 +10,10 @@
 #include "notes/recovery_copy.h"
 #include "platform/file_io.h"
 #include "platform/special_folders.h"
+#include "platform/write_permission.h"
 #include "platform/trash.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +40,10 @@ LocalNotes::LocalNotes(NoteView& view) : view_(view) {}
 LocalNotes::~LocalNotes() = default;
 
 QString LocalNotes::SavePath() const { return currentPath_.isEmpty() ? TempNotePath() : currentPath_; }
+
+bool LocalNotes::SaveFileReadOnly() const { return FileModeForbidsWriting(SavePath()); }
+
+QString ReadOnlyNoteReason() { return QCoreApplication::translate("MainWindow", "笔记文件是只读的"); }
 
 void LocalNotes::ListLocalNotes() {
   listedNames_ = LocalNoteFileNames();
@@ -132,6 +138,12 @@ bool LocalNotes::SaveSnapshot(SaveMode mode) {
   view_.SettleBackgroundSave();
   if (reading() || !view_.EditorEdited() || SavingNotesStopped()) return true;
   const QByteArray bytes = EncoderForSave()(view_.EditorText());
+  // The atomic save could replace a note the user made read-only (the folder allows it): it does not.
+  if (SaveFileReadOnly()) {
+    if (mode == SaveMode::Unattended) return KeepRecoveryCopy(bytes);
+    view_.ReportSaveFailure(SavePath(), ReadOnlyNoteReason());
+    return false;
+  }
   if (!mayOverwrite_) {
     // Unattended, nobody can say yes: the text is kept aside and the file stays as it is.
     if (mode == SaveMode::Unattended) return KeepRecoveryCopy(bytes);

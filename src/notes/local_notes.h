@@ -78,6 +78,9 @@ class NoteView {
   virtual void ShowHistoryProblem(const QString& reason) { Q_UNUSED(reason); }
 };
 
+// The reason a save gives for a note file the user made read-only.
+QString ReadOnlyNoteReason();
+
 class BackgroundNoteRead;
 struct NoteReadEnd;
 
@@ -98,6 +101,8 @@ class LocalNotes {
   void setCurrentPath(const QString& path) { currentPath_ = path; }
   // The path a save writes to: the current note, or the temp note when none is open.
   QString SavePath() const;
+  // The file at SavePath() is one the user made read-only (its own mode): no save replaces it.
+  bool SaveFileReadOnly() const;
 
   // Lists the "*.txt" files of the local-notes folder by name into the view and opens the current note.
   void ListLocalNotes();
@@ -119,7 +124,7 @@ class LocalNotes {
   // was opened, the user is asked first; a note removed behind the program is simply written again.
   // Unattended, nobody is asked: a failed or refused save writes a recovery copy, and the result is
   // true once the text is safe somewhere. Nothing is written once saving was stopped for good
-  // (note_saving_switch.h).
+  // (note_saving_switch.h), nor over a note file the user made read-only (the save fails).
   bool SaveSnapshot(SaveMode mode = SaveMode::Asking);
   // A row was chosen (empty folder and name: none): save, then open the chosen note. False (nothing
   // opened) when the save stopped it.

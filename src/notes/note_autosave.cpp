@@ -48,6 +48,10 @@ void NoteAutosave::SaveNow() {
   Settle();
   if (!enabled_() || SavingNotesStopped() || !editor_->document()->isModified() || !notes_.mayOverwrite()) return;
   const QString path = notes_.SavePath();
+  if (notes_.SaveFileReadOnly()) {
+    TellFailure(path, ReadOnlyNoteReason());
+    return;
+  }
   if (notes_.ChangedBehind()) {
     emit changedBehind(path);
     return;
@@ -120,10 +124,7 @@ void NoteAutosave::Collect(bool report) {
   const std::shared_ptr<Outcome> outcome = std::move(outcome_);
   if (outcome->skipped) return;
   if (!outcome->result.ok()) {
-    if (report && !failing_) {
-      failing_ = true;
-      emit saveFailed(jobPath_, FileErrorReason(outcome->result.error));
-    }
+    if (report) TellFailure(jobPath_, FileErrorReason(outcome->result.error));
     return;
   }
   failing_ = false;
@@ -131,4 +132,10 @@ void NoteAutosave::Collect(bool report) {
   notes_.TakeHistoryOutcome(outcome->history);
   // Typing that went on during the save is still unsaved.
   if (edits_ == jobEdit_) editor_->document()->setModified(false);
+}
+
+void NoteAutosave::TellFailure(const QString& path, const QString& reason) {
+  if (failing_) return;
+  failing_ = true;
+  emit saveFailed(path, reason);
 }

@@ -25,8 +25,8 @@ QString EditorTextFromRaw(QString raw);
 // window lost the focus). The GUI thread only copies the document's text, in slices between events;
 // encoding and the atomic write run on a worker thread. A note that was not edited is never written, nor one that
 // another program changed since it was opened, nor one the user was not yet let overwrite (the next save in the
-// foreground asks about those), nor anything once saving was stopped for good. A failed save is reported once until a
-// save succeeds again.
+// foreground asks about those), nor one the user made read-only, nor anything once saving was stopped for good. A
+// failed save is reported once until a save succeeds again.
 //
 // Anything else that writes, opens or removes the note first calls Settle(), which waits for a save
 // in progress and takes its result, so two saves never race. The destructor settles too: no worker
@@ -73,6 +73,8 @@ class NoteAutosave : public QObject {
   void CopySome();
   void StartWorker(QString raw, const QString& path, quint64 edit);
   void Collect(bool report);
+  // Emits saveFailed for the first failure of a run of them.
+  void TellFailure(const QString& path, const QString& reason);
 
   QPlainTextEdit* editor_;
   LocalNotes& notes_;

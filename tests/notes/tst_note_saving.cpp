@@ -10,6 +10,7 @@
 #include "notes/menu_names.h"
 #include "notes/note_autosave.h"
 #include "notes/note_dialogs.h"
+#include "notes/note_history.h"
 #include "platform/file_io.h"
 #include "support/failing_file_system.h"
 #include "support/temp_home.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -232,6 +234,62 @@ class NoteSavingTest : public QObject {
     TypeAtEnd(*window, "!");
     window->autosave()->SaveNow();
     QTRY_COMPARE(boxes_.size(), 2);
+  }
+
+  // A note the user made read-only (its own mode; the folder would let the atomic save replace it) is
+  // not replaced by any save: the edit stays unsaved in the editor and the user hears why once; nobody
+  // asked, the edit goes to a recovery copy. The owner's bit counts for root too, so this holds when
+  // the tests run as root.
+  void aReadOnlyNoteIsNotReplaced_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("save") << "save";
+    QTest::newRow("choose another note") << "choose another note";
+    QTest::newRow("autosave") << "autosave";
+    QTest::newRow("unattended close") << "unattended close";
+  }
+  void aReadOnlyNoteIsNotReplaced() {
+    QFETCH(QString, how);
+    auto window = StartWithAnEdit();
+    const QByteArray name = QFile::encodeName(Note("a.txt"));
+    QCOMPARE(::chmod(name.constData(), 0444), 0);
+    if (how == "save")
+      window->Item(items::kSaveNote)->trigger();
+    else if (how == "choose another note")
+      Choose(*window, "b.txt");
+    else if (how == "autosave")
+      window->autosave()->SaveNow();
+    else
+      QVERIFY(window->RunClosingSteps(ClosingMode::Unattended));
+    if (how != "unattended close") {
+      // Saving again behind the box, or as typing goes on, tells nothing new.
+      TypeAtEnd(*window, "!");
+      window->autosave()->SaveNow();
+      QTRY_VERIFY(!window->autosave()->busy());
+      QCoreApplication::processEvents();
+    }
+
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old"));
+    struct stat info {};
+    QCOMPARE(::stat(name.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t{0444});
+    QVERIFY(ListNoteVersions(HistoryFolderOfNotePath(Note("a.txt"))).empty());
+    if (how == "unattended close") {
+      QVERIFY(boxes_.isEmpty());
+      QCOMPARE(ReadFileForTest(ReadSetting(keys::kRecoveryCopy)), QByteArray("old typed"));
+      return;
+    }
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].startsWith("保存失败|"), qPrintable(boxes_[0]));
+    QVERIFY2(boxes_[0].contains("笔记文件是只读的"), qPrintable(boxes_[0]));
+    QCOMPARE(window->currentNotePath(), Note("a.txt"));
+    QCOMPARE(window->editor()->toPlainText(), QStringLiteral("old typed!"));
+    QVERIFY(window->editor()->document()->isModified());
+
+    // Made writable again, the note saves as any other.
+    QCOMPARE(::chmod(name.constData(), 0644), 0);
+    window->Item(items::kSaveNote)->trigger();
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old typed!"));
+    QCOMPARE(boxes_.size(), 1);
   }
 
   void autosaveWritesAfterTypingStops() {
