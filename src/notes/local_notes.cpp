@@ -1,6 +1,7 @@
 #include "notes/local_notes.h"
 
 #include "notes/background_note_read.h"
+#include "notes/foreign_note_names.h"
 
 #include "settings/folders.h"
 #include "shell/note_saving_switch.h"
@@ -12,6 +13,9 @@
 #include "platform/special_folders.h"
 #include "platform/write_permission.h"
 #include "platform/trash.h"
+#include "platform/undecodable_names.h"
+
+#include <QCoreApplication>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,12 +30,25 @@ bool IsUsableNoteName(const QString& name) {
          name != QLatin1String("..") && name != QLatin1String(".");
 }
 
-// The notes' file names. The file system has no fixed order here; by name, as people expect.
-QStringList LocalNoteFileNames() {
-  QStringList names;
-  FindFiles(LocalNotesFolder(), QStringLiteral("*.txt"), names, /*withPath=*/false);
-  SortInNoteListOrder(names);
-  return names;
+// The notes' rows: their file names, and a marked row for each note file whose name a QString cannot
+// carry (such a file opened by its decoded name would read as empty, and a save would make another
+// file). The file system has no fixed order here; by name, as people expect.
+QStringList LocalNoteRows(QHash<QString, LocalNotes::ForeignFile>& foreignFiles) {
+  FolderFileNames files = FileNamesSplitByDecoding(LocalNotesFolder());
+  QStringList rows;
+  for (const QString& name : files.names)
+    if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) rows << name;
+  foreignFiles.clear();
+  for (std::string& raw : files.undecodable) {
+    if (!EndsWithTxt(raw)) continue;
+    ForeignNoteName name = NameOfForeignNote(raw);
+    // Two names read alike (rare): the first is listed, the other stays on disk untouched.
+    if (foreignFiles.contains(name.row)) continue;
+    rows << name.row;
+    foreignFiles.insert(name.row, LocalNotes::ForeignFile{std::move(raw), std::move(name.newName)});
+  }
+  SortInNoteListOrder(rows);
+  return rows;
 }
 
 }  // namespace
@@ -46,13 +63,15 @@ bool LocalNotes::SaveFileReadOnly() const { return FileModeForbidsWriting(SavePa
 QString ReadOnlyNoteReason() { return QCoreApplication::translate("MainWindow", "笔记文件是只读的"); }
 
 void LocalNotes::ListLocalNotes() {
-  listedNames_ = LocalNoteFileNames();
+  listedNames_ = LocalNoteRows(foreignFiles_);
   view_.ShowNoteRows(LocalNotesFolder(), listedNames_);
   OpenCurrentNote();
 }
 
 bool LocalNotes::RelistLocalNotes() {
-  QStringList names = LocalNoteFileNames();
+  QHash<QString, ForeignFile> foreignFiles;
+  QStringList names = LocalNoteRows(foreignFiles);
+  foreignFiles_ = std::move(foreignFiles);
   if (names == listedNames_) return false;
   listedNames_ = std::move(names);
   view_.ShowNoteRows(LocalNotesFolder(), listedNames_);
@@ -200,8 +219,27 @@ bool LocalNotes::KeepRecoveryCopy(const QByteArray& bytes) {
 
 bool LocalNotes::SelectNote(const QString& folder, const QString& fileName) {
   if (!SaveSnapshot()) return false;
+  if (folder == LocalNotesFolder()) {
+    const auto foreign = foreignFiles_.constFind(fileName);
+    if (foreign != foreignFiles_.cend()) return OpenForeignNote(fileName, *foreign);
+  }
   currentPath_ = folder + fileName;
   if (currentPath_.isEmpty()) currentPath_ = TempNotePath();
+  OpenCurrentNote();
+  return true;
+}
+
+bool LocalNotes::OpenForeignNote(const QString& row, ForeignFile file) {
+  if (!view_.AskToRenameForeignNote(row, file.newName)) return false;
+  const QString folder = LocalNotesFolder();
+  if (const int error = RenameUndecodableFile(folder, file.raw, file.newName)) {
+    view_.ReportRenameFailure(
+        row, file.newName,
+        error == EEXIST ? QCoreApplication::translate("LocalNotes", "已有同名的文件") : FileErrorReason(error));
+    return false;
+  }
+  currentPath_ = folder + file.newName;
+  RelistLocalNotes();
   OpenCurrentNote();
   return true;
 }

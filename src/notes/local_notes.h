@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "notes/note_files.h"
 
@@ -61,6 +62,19 @@ class NoteView {
   virtual void ReportSaveFailure(const QString& path, const QString& reason) = 0;
   // The note was changed on disk behind the program since it was opened.
   virtual ChangedNoteChoice AskAboutChangedNote(const QString& path) = 0;
+  // A listed note whose file name is in another encoding, listed as `row`, is about to open: true lets
+  // its file be renamed to `newName` (the name as read) and opened, false leaves it as it is, unopened.
+  virtual bool AskToRenameForeignNote(const QString& row, const QString& newName) {
+    Q_UNUSED(row);
+    Q_UNUSED(newName);
+    return false;
+  }
+  // Renaming such a note failed: it keeps its name and is not opened.
+  virtual void ReportRenameFailure(const QString& row, const QString& newName, const QString& reason) {
+    Q_UNUSED(row);
+    Q_UNUSED(newName);
+    Q_UNUSED(reason);
+  }
   // Waits for a save running in the background, so the next step sees the file as it left it.
   virtual void SettleBackgroundSave() {}
   // The editor is about to show the note at `path` (empty: none; edits then go to the temp note), so
@@ -127,7 +141,9 @@ class LocalNotes {
   // (note_saving_switch.h), nor over a note file the user made read-only (the save fails).
   bool SaveSnapshot(SaveMode mode = SaveMode::Asking);
   // A row was chosen (empty folder and name: none): save, then open the chosen note. False (nothing
-  // opened) when the save stopped it.
+  // opened) when the save stopped it. A note whose file name is in another encoding is opened only
+  // once the user let it be renamed to the name as read, and the rename went through; the rows are
+  // then listed again.
   bool SelectNote(const QString& folder, const QString& fileName);
   // "新建文件": asks for a name and creates an empty note; an existing note of that name is opened
   // instead, never emptied.
@@ -160,7 +176,14 @@ class LocalNotes {
   // "笔记目录": shows the program data folder.
   void OpenNotesFolder();
 
+  // A listed note file whose name a QString cannot carry: the name's bytes, and the name it is offered.
+  struct ForeignFile {
+    std::string raw;
+    QString newName;
+  };
+
  private:
+  bool OpenForeignNote(const QString& row, ForeignFile file);
   void ShowNote(const NoteFileText& note);
   // The end of a note read in the background: what a note opened at once learns at the start.
   void FinishReadNote(const NoteReadEnd& end);
@@ -177,7 +200,8 @@ class LocalNotes {
   QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;
-  QStringList listedNames_;  // the rows the view shows, as last listed or appended
+  QStringList listedNames_;                   // the rows the view shows, as last listed or appended
+  QHash<QString, ForeignFile> foreignFiles_;  // by row, as last listed
   QString recoveryCopy_;
   bool historyFailing_ = false;
   std::unique_ptr<BackgroundNoteRead> read_;  // made on the first large note

@@ -208,6 +208,22 @@ class MainWindowNoteView : public NoteView {
         QCoreApplication::translate("MainWindow", "笔记已保存，但历史版本未能保存：%1").arg(reason));
   }
 
+  bool AskToRenameForeignNote(const QString& row, const QString& newName) override {
+    constexpr int kYesNoQuestion = 4 | 0x20;
+    return ReminderBox(QCoreApplication::translate("MainWindow",
+                                                   "笔记“%1”的文件名不是本系统的编码，按这个名字无法读写它。\n\n"
+                                                   "要把文件改名为“%2”再打开吗？选“否”则文件保持不变，也不打开。")
+                           .arg(row, newName),
+                       kYesNoQuestion, QCoreApplication::translate("MainWindow", "文件名编码"), &window_,
+                       0) == kReminderYes;
+  }
+
+  void ReportRenameFailure(const QString& row, const QString& newName, const QString& reason) override {
+    ReminderBox(QCoreApplication::translate("MainWindow", "无法把笔记“%1”改名为“%2”：%3\n\n文件保持不变，笔记未打开。")
+                    .arg(row, newName, reason),
+                0x10, QCoreApplication::translate("MainWindow", "改名失败"), &window_, 0);
+  }
+
   ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
     const int answer = ReminderBox(QCoreApplication::translate("MainWindow",
                                                                "笔记“%1”在打开后被其他程序修改过。\n\n"
@@ -727,10 +743,11 @@ void MainWindow::OnNoteSelectionChanged() {
     return;
   }
   const NoteRowFields note = NoteRowOf(*row);
-  if (notes_->SelectNote(note.key, note.name)) return;
-  // The open note could not be saved: it stays open, and so does its row.
+  // Opening a note whose file was renamed on the way lists the rows again, this one among them.
   filling_ = true;
-  noteList_->clearSelection();
+  // Not opened (the open note could not be saved, or the chosen one stays unopened): the open note
+  // stays, and so does its row.
+  if (!notes_->SelectNote(note.key, note.name)) noteList_->clearSelection();
   HighlightCurrentNoteRow();
   filling_ = false;
 }

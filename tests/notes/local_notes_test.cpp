@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,13 @@ class FakeView : public NoteView {
     changedQuestions << path;
     return answerChanged;
   }
+  bool AskToRenameForeignNote(const QString& row, const QString& newName) override {
+    renameQuestions << row + QStringLiteral(" -> ") + newName;
+    return answerRename;
+  }
+  void ReportRenameFailure(const QString& row, const QString& newName, const QString& reason) override {
+    failures << row + QStringLiteral(" -> ") + newName + QStringLiteral(": ") + reason;
+  }
 
   void Type(const QString& t) {
     text = t;
@@ -70,6 +78,8 @@ class FakeView : public NoteView {
   QStringList failures;
   QStringList changedQuestions;
   ChangedNoteChoice answerChanged = ChangedNoteChoice::Stay;
+  QStringList renameQuestions;
+  bool answerRename = false;
 };
 
 class LocalNotesTest : public ::testing::Test {
@@ -478,6 +488,99 @@ TEST_F(LocalNotesTest, DeleteWithoutATrashKeepsTheNote) {
 TEST_F(LocalNotesTest, NotesFolderIsTheProgramFolder) {
   notes_.OpenNotesFolder();
   EXPECT_EQ(view_.openedFolder, ProgramDataFolder());
+}
+
+// A note file named in GBK ("笔记.txt"), as an archive made on an older system leaves it. The name
+// cannot be a QString, so the file is made by its bytes.
+const std::string kGbkName = "\xB1\xCA\xBC\xC7.txt";
+
+std::string NotesFolderBytes() { return QFile::encodeName(LocalNotesFolder()).toStdString(); }
+
+void WriteByRawName(const std::string& name, const std::string& bytes) {
+  QDir().mkpath(LocalNotesFolder());
+  std::ofstream(NotesFolderBytes() + name, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> ReadByRawName(const std::string& name) {
+  std::ifstream file(NotesFolderBytes() + name, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+const QString kGbkRow = QStringLiteral("笔记.txt（GBK 文件名）");
+
+// Answered No, the note is neither renamed nor opened: the open note stays, and an edit made then
+// goes to it, never to a file of a garbled name.
+TEST_F(LocalNotesTest, AForeignNameLeftAsItIsIsNotOpened) {
+  WriteByRawName(kGbkName, "\xD6\xD0");
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  EXPECT_EQ(view_.rows, (QStringList{Note(QStringLiteral("a.txt")), Note(kGbkRow)}));
+
+  EXPECT_FALSE(notes_.SelectNote(LocalNotesFolder(), kGbkRow));
+  EXPECT_EQ(view_.renameQuestions, QStringList{kGbkRow + QStringLiteral(" -> 笔记.txt")});
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("a.txt")));
+  EXPECT_EQ(view_.text, QStringLiteral("a"));
+  view_.Type(QStringLiteral("a2"));
+  ASSERT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), "a2");
+  EXPECT_EQ(ReadByRawName(kGbkName), "\xD6\xD0");
+  EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files).size(), 2);
+}
+
+// Answered Yes, the file takes the name as read, opens with its text, and a save writes that file.
+TEST_F(LocalNotesTest, AForeignNameRenamedOpensTheNote) {
+  WriteByRawName(kGbkName, "\xD6\xD0");
+  notes_.ListLocalNotes();
+  view_.answerRename = true;
+  EXPECT_TRUE(notes_.SelectNote(LocalNotesFolder(), kGbkRow));
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("笔记.txt")));
+  EXPECT_EQ(view_.text, QStringLiteral("中"));
+  EXPECT_EQ(view_.rows, QStringList{Note(QStringLiteral("笔记.txt"))});
+  EXPECT_FALSE(ReadByRawName(kGbkName));
+  view_.Type(QStringLiteral("中文"));
+  ASSERT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("笔记.txt"))), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files).size(), 1);
+}
+
+// A rename that cannot go through is told; both files stay as they were and nothing opens.
+TEST_F(LocalNotesTest, AForeignNameThatCannotBeRenamedStaysAsItIs) {
+  struct Case {
+    const char* what;
+    bool utf8NameExists;
+    bool utf8NameAppears;  // made by another program between the listing and the rename
+    int renameError;       // 0: the rename itself works
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the UTF-8 name is taken", true, false, 0, "已有同名的文件"},
+      {"the UTF-8 name appears meanwhile", false, true, 0, "已有同名的文件"},
+      {"the folder refuses", false, false, EACCES, "没有写入权限"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    FakeView view;
+    LocalNotes notes(view);
+    WriteByRawName(kGbkName, "gbk");
+    if (c.utf8NameExists) WriteFileForTest(Note(QStringLiteral("笔记.txt")), "utf8");
+    notes.ListLocalNotes();
+    FailingFileSystem files;
+    if (c.utf8NameAppears)
+      files.AppearBefore(FileCall::RenameNoReplace, "/" + QByteArray("笔记.txt").toStdString(), "utf8");
+    if (c.renameError) files.Fail({FileCall::RenameNoReplace, c.renameError});
+    view.answerRename = true;
+    EXPECT_FALSE(notes.SelectNote(LocalNotesFolder(), kGbkRow));
+    EXPECT_EQ(view.failures, QStringList{kGbkRow + QStringLiteral(" -> 笔记.txt: ") + QString::fromUtf8(c.reason)});
+    EXPECT_TRUE(notes.currentPath().isEmpty());
+    EXPECT_EQ(ReadByRawName(kGbkName), "gbk");
+    if (c.utf8NameExists || c.utf8NameAppears)
+      EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("笔记.txt"))), "utf8");
+    else
+      EXPECT_FALSE(QFile::exists(Note(QStringLiteral("笔记.txt"))));
+  }
 }
 
 }  // namespace
