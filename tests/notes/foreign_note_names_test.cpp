@@ -15,8 +15,8 @@ TEST(ForeignNoteNames, ReadAsGbkWhenTheyAreGbkElseWithEscapes) {
       // Not GBK (0xFF starts nothing): the UTF-8 part stays, the stray bytes show as escapes.
       {"\xE4\xB8\xAD\xFF.txt", QStringLiteral("中\\xFF.txt"), QStringLiteral("中\\xFF.txt（文件名编码不明）")},
       // A UTF-8 sequence cut short is escaped byte by byte.
-      {"\x80\xE4\xB8.TXT", QStringLiteral("\\x80\\xE4\\xB8.TXT"),
-       QStringLiteral("\\x80\\xE4\\xB8.TXT（文件名编码不明）")},
+      {"\xFF\xE4\xB8.TXT", QStringLiteral("\\xFF\\xE4\\xB8.TXT"),
+       QStringLiteral("\\xFF\\xE4\\xB8.TXT（文件名编码不明）")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.newName.toStdString());

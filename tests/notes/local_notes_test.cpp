@@ -1,5 +1,7 @@
 #include "notes/local_notes.h"
 
+#include "platform/folder_listing.h"
+
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "settings/folders.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -507,11 +510,21 @@ std::optional<std::string> ReadByRawName(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// Removes the GBK-named note at the end of a test: the temporary folder, read through decoded names,
+// could not.
+struct GbkNamedNoteRemover {
+  ~GbkNamedNoteRemover() { ::unlink((NotesFolderBytes() + kGbkName).c_str()); }
+};
+
+// The files in the notes folder, whatever their names.
+size_t NoteFileCount() { return ReadFolderEntries(NotesFolderBytes(), FolderLinks::AsFiles).files.size(); }
+
 const QString kGbkRow = QStringLiteral("笔记.txt（GBK 文件名）");
 
 // Answered No, the note is neither renamed nor opened: the open note stays, and an edit made then
 // goes to it, never to a file of a garbled name.
 TEST_F(LocalNotesTest, AForeignNameLeftAsItIsIsNotOpened) {
+  GbkNamedNoteRemover remover;
   WriteByRawName(kGbkName, "\xD6\xD0");
   WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
   notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
@@ -526,11 +539,12 @@ TEST_F(LocalNotesTest, AForeignNameLeftAsItIsIsNotOpened) {
   ASSERT_TRUE(notes_.SaveSnapshot());
   EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), "a2");
   EXPECT_EQ(ReadByRawName(kGbkName), "\xD6\xD0");
-  EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(NoteFileCount(), 2u);
 }
 
 // Answered Yes, the file takes the name as read, opens with its text, and a save writes that file.
 TEST_F(LocalNotesTest, AForeignNameRenamedOpensTheNote) {
+  GbkNamedNoteRemover remover;
   WriteByRawName(kGbkName, "\xD6\xD0");
   notes_.ListLocalNotes();
   view_.answerRename = true;
@@ -542,7 +556,7 @@ TEST_F(LocalNotesTest, AForeignNameRenamedOpensTheNote) {
   view_.Type(QStringLiteral("中文"));
   ASSERT_TRUE(notes_.SaveSnapshot());
   EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("笔记.txt"))), "\xD6\xD0\xCE\xC4");
-  EXPECT_EQ(QDir(LocalNotesFolder()).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(NoteFileCount(), 1u);
 }
 
 // A rename that cannot go through is told; both files stay as they were and nothing opens.
@@ -562,6 +576,7 @@ TEST_F(LocalNotesTest, AForeignNameThatCannotBeRenamedStaysAsItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempHome home;
+    GbkNamedNoteRemover remover;
     FakeView view;
     LocalNotes notes(view);
     WriteByRawName(kGbkName, "gbk");

@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +61,8 @@ class ForeignNoteNamesTest : public QObject {
     SetNoteDialogsForTesting({});
   }
   void cleanup() {
+    // The temporary home, removed through decoded names, could not remove this one.
+    ::unlink((QFile::encodeName(LocalNotesFolder()).toStdString() + kGbkName).c_str());
     SetMessageBoxHandlerForTesting({});
     home_.reset();
   }
