@@ -574,6 +574,21 @@ On desktops that cannot register global hotkeys (such as Wayland), bind a key to
     </message>
 </context>
 <context>
+    <name>LocalNotes</name>
+    <message>
+        <source>%1（GBK 文件名）</source>
+        <translation>%1 (GBK file name)</translation>
+    </message>
+    <message>
+        <source>%1（文件名编码不明）</source>
+        <translation>%1 (file name in an unknown encoding)</translation>
+    </message>
+    <message>
+        <source>已有同名的文件</source>
+        <translation>a file of that name already exists</translation>
+    </message>
+</context>
+<context>
     <name>Mailbox</name>
     <message>
         <source>无法加载浏览器组件，不能打开邮箱。
@@ -771,6 +786,30 @@ Quit anyway? Your edits will be kept in a recovery copy, and the next start will
     <message>
         <source>笔记文件是只读的</source>
         <translation>the note file is read-only</translation>
+    </message>
+    <message>
+        <source>笔记“%1”的文件名不是本系统的编码，按这个名字无法读写它。
+
+要把文件改名为“%2”再打开吗？选“否”则文件保持不变，也不打开。</source>
+        <translation>The file name of the note “%1” is not in this system&apos;s encoding, so the note cannot be read or saved under it.
+
+Rename the file to “%2” and open it? No leaves the file as it is and does not open it.</translation>
+    </message>
+    <message>
+        <source>文件名编码</source>
+        <translation>File Name Encoding</translation>
+    </message>
+    <message>
+        <source>无法把笔记“%1”改名为“%2”：%3
+
+文件保持不变，笔记未打开。</source>
+        <translation>The note “%1” could not be renamed to “%2”: %3
+
+The file is unchanged and the note was not opened.</translation>
+    </message>
+    <message>
+        <source>改名失败</source>
+        <translation>Rename Failed</translation>
     </message>
 </context>
 <context>
