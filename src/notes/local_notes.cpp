@@ -287,6 +287,13 @@ void LocalNotes::OpenExternalFile() {
 }
 
 bool LocalNotes::OpenFile(const QString& path) {
+  // A name the file system gave in another encoding comes here with U+FFFD for its stray bytes (from
+  // the file dialog or the command line): it names no file, so it would open as an empty note, and a
+  // save would make a second file of the garbled name.
+  if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
+    view_.ReportUndecodableName(path);
+    return false;
+  }
   if (!SaveSnapshot()) return false;
   currentPath_ = path;
   OpenCurrentNote();

@@ -75,6 +75,9 @@ class NoteView {
     Q_UNUSED(newName);
     Q_UNUSED(reason);
   }
+  // A file to open whose name came in another encoding than the file system's, so the program cannot
+  // reach it by that name: it is not opened.
+  virtual void ReportUndecodableName(const QString& path) { Q_UNUSED(path); }
   // Waits for a save running in the background, so the next step sees the file as it left it.
   virtual void SettleBackgroundSave() {}
   // The editor is about to show the note at `path` (empty: none; edits then go to the temp note), so
@@ -151,7 +154,8 @@ class LocalNotes {
   // "打开文件": saves, then opens any file in place (it does not join the list).
   void OpenExternalFile();
   // Opens `path` as "打开文件" does once the file is chosen; false (nothing opened) when the save of
-  // the open note stopped it.
+  // the open note stopped it, or when the path names no file and holds U+FFFD (a name in another
+  // encoding, garbled on the way: the user is told).
   bool OpenFile(const QString& path);
 
   // For a save made elsewhere (in the background): what turns the editor's text into the note's

@@ -224,6 +224,13 @@ class MainWindowNoteView : public NoteView {
                 0x10, QCoreApplication::translate("MainWindow", "改名失败"), &window_, 0);
   }
 
+  void ReportUndecodableName(const QString& path) override {
+    ReminderBox(QCoreApplication::translate("MainWindow",
+                                            "无法打开“%1”：它的文件名不是本系统的编码，程序无法按这个名字读写它。")
+                    .arg(QDir::toNativeSeparators(path)),
+                0x10, QCoreApplication::translate("MainWindow", "文件名编码"), &window_, 0);
+  }
+
   ChangedNoteChoice AskAboutChangedNote(const QString& path) override {
     const int answer = ReminderBox(QCoreApplication::translate("MainWindow",
                                                                "笔记“%1”在打开后被其他程序修改过。\n\n"

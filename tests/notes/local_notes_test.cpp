@@ -57,6 +57,7 @@ class FakeView : public NoteView {
     renameQuestions << row + QStringLiteral(" -> ") + newName;
     return answerRename;
   }
+  void ReportUndecodableName(const QString& path) override { failures << path; }
   void ReportRenameFailure(const QString& row, const QString& newName, const QString& reason) override {
     failures << row + QStringLiteral(" -> ") + newName + QStringLiteral(": ") + reason;
   }
@@ -596,6 +597,30 @@ TEST_F(LocalNotesTest, AForeignNameThatCannotBeRenamedStaysAsItIs) {
     else
       EXPECT_FALSE(QFile::exists(Note(QStringLiteral("笔记.txt"))));
   }
+}
+
+// A GBK-named file reaching "打开文件" or the command line by its decoded name (stray bytes as U+FFFD)
+// is not opened as an empty note, so an edit never makes a second file of the garbled name.
+TEST_F(LocalNotesTest, AGarbledPathToOpenIsRefused) {
+  GbkNamedNoteRemover remover;
+  WriteByRawName(kGbkName, "\xD6\xD0");
+  WriteFileForTest(Note(QStringLiteral("a.txt")), "a");
+  notes_.setCurrentPath(Note(QStringLiteral("a.txt")));
+  notes_.ListLocalNotes();
+  const QString garbled = QFile::decodeName(QByteArray::fromStdString(NotesFolderBytes() + kGbkName));
+  ASSERT_TRUE(garbled.contains(QChar::ReplacementCharacter));
+
+  view_.Type(QStringLiteral("a2"));
+  EXPECT_FALSE(notes_.OpenFile(garbled));
+  EXPECT_EQ(view_.failures, QStringList{garbled});
+  EXPECT_EQ(notes_.currentPath(), Note(QStringLiteral("a.txt")));
+  ASSERT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), "a2");
+  EXPECT_EQ(NoteFileCount(), 2u);
+  // An existing file whose name holds U+FFFD opens as any other.
+  WriteFileForTest(Note(QStringLiteral("\uFFFD.txt")), "b");
+  EXPECT_TRUE(notes_.OpenFile(Note(QStringLiteral("\uFFFD.txt"))));
+  EXPECT_EQ(view_.text, QStringLiteral("b"));
 }
 
 }  // namespace
