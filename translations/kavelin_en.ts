@@ -811,6 +811,10 @@ The file is unchanged and the note was not opened.</translation>
         <source>改名失败</source>
         <translation>Rename Failed</translation>
     </message>
+    <message>
+        <source>无法打开“%1”：它的文件名不是本系统的编码，程序无法按这个名字读写它。</source>
+        <translation>“%1” cannot be opened: its file name is not in this system&apos;s encoding, so the program cannot read or save it under that name.</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
