@@ -51,6 +51,13 @@ QStringList LocalNoteRows(QHash<QString, LocalNotes::ForeignFile>& foreignFiles)
   return rows;
 }
 
+// A name the file system gave in another encoding, decoded with U+FFFD for its stray bytes (on the
+// command line, or remembered from an older session): it names no file, so it would open as an empty
+// note, and a save would make a second file of the garbled name.
+bool IsGarbledName(const QString& path) {
+  return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
 }  // namespace
 
 LocalNotes::LocalNotes(NoteView& view) : view_(view) {}
@@ -64,6 +71,8 @@ QString ReadOnlyNoteReason() { return QCoreApplication::translate("MainWindow", 
 
 void LocalNotes::ListLocalNotes() {
   listedNames_ = LocalNoteRows(foreignFiles_);
+  // Such a note remembered as the open one: the temp note opens instead.
+  if (IsGarbledName(currentPath_)) currentPath_.clear();
   view_.ShowNoteRows(LocalNotesFolder(), listedNames_);
   OpenCurrentNote();
 }
@@ -287,10 +296,7 @@ void LocalNotes::OpenExternalFile() {
 }
 
 bool LocalNotes::OpenFile(const QString& path) {
-  // A name the file system gave in another encoding comes here with U+FFFD for its stray bytes (from
-  // the file dialog or the command line): it names no file, so it would open as an empty note, and a
-  // save would make a second file of the garbled name.
-  if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
+  if (IsGarbledName(path)) {
     view_.ReportUndecodableName(path);
     return false;
   }

@@ -617,6 +617,14 @@ TEST_F(LocalNotesTest, AGarbledPathToOpenIsRefused) {
   ASSERT_TRUE(notes_.SaveSnapshot());
   EXPECT_EQ(ReadFileForTest(Note(QStringLiteral("a.txt"))), "a2");
   EXPECT_EQ(NoteFileCount(), 2u);
+  // Remembered as the open note (by an older session), it gives way to the temp note.
+  notes_.setCurrentPath(garbled);
+  notes_.ListLocalNotes();
+  EXPECT_TRUE(notes_.currentPath().isEmpty());
+  view_.Type(QStringLiteral("temp"));
+  ASSERT_TRUE(notes_.SaveSnapshot());
+  EXPECT_EQ(ReadFileForTest(TempNotePath()), "temp");
+  EXPECT_EQ(NoteFileCount(), 2u);
   // An existing file whose name holds U+FFFD opens as any other.
   WriteFileForTest(Note(QStringLiteral("\uFFFD.txt")), "b");
   EXPECT_TRUE(notes_.OpenFile(Note(QStringLiteral("\uFFFD.txt"))));
