@@ -141,7 +141,11 @@ void LocalNotes::TakeFormat(const NoteFormat& format, bool roundTrips) {
 }
 
 void LocalNotes::AskAboutEditing() {
-  if (!mayOverwrite_) {
+  // A note the user made read-only opens read-only: typing into it would only lead to saves that fail,
+  // also the one on the way to another note. Nobody is asked to edit it anyway, for the same reason.
+  fileReadOnly_ = SaveFileReadOnly();
+  view_.ShowNoteFileReadOnly(fileReadOnly_);
+  if (!mayOverwrite_ && !fileReadOnly_) {
     // Asked once: clicking through the list past such a note again does not ask again.
     auto answer = editAnswers_.constFind(currentPath_);
     if (answer == editAnswers_.cend())

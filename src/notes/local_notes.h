@@ -52,6 +52,10 @@ class NoteView {
   // A note that would not be written back as it was read: the editor takes no typing and the status
   // bar says why, or (false) the editor is an ordinary one again.
   virtual void ShowNoteReadOnly(bool readOnly) = 0;
+  // The note's file is one the user made read-only (its own mode): the editor takes no typing and the
+  // status bar says so, or (false) that reason is gone. No save could write it, so nobody is asked to
+  // edit it anyway.
+  virtual void ShowNoteFileReadOnly(bool readOnly) { Q_UNUSED(readOnly); }
   // Asked once per such note and session when it opens; true lets the user edit it, and saving
   // then overwrites the file.
   virtual bool AskToEditNoteAnyway(const QString& path) = 0;
@@ -120,6 +124,9 @@ class LocalNotes {
   QString SavePath() const;
   // The file at SavePath() is one the user made read-only (its own mode): no save replaces it.
   bool SaveFileReadOnly() const;
+  // The file's mode was changed since the note was opened (made read-only or writable again): opening
+  // the note again shows it as it now is.
+  bool ReadOnlyChangedBehind() const { return fileReadOnly_ != SaveFileReadOnly(); }
 
   // Lists the "*.txt" files of the local-notes folder by name into the view and opens the current note.
   void ListLocalNotes();
@@ -201,6 +208,7 @@ class LocalNotes {
   QString currentPath_;
   NoteFormat format_;
   bool mayOverwrite_ = true;          // false: the open note does not survive a save; ask first
+  bool fileReadOnly_ = false;         // the open note's file was read-only (its mode) when it was shown
   QHash<QString, bool> editAnswers_;  // per note path, the user's answer to AskToEditNoteAnyway
   // The file as it was opened or last saved (nullopt: there was no file).
   std::optional<FileStamp> openedStamp_;

@@ -178,6 +178,7 @@ class MainWindowNoteView : public NoteView {
   }
 
   void ShowNoteReadOnly(bool readOnly) override { window_.SetNoteReadOnly(readOnly); }
+  void ShowNoteFileReadOnly(bool readOnly) override { window_.SetNoteFileReadOnly(readOnly); }
 
   bool AskToEditNoteAnyway(const QString& path) override {
     return AskSafelyNo(QCoreApplication::translate("MainWindow",
@@ -363,7 +364,7 @@ void MainWindow::BuildControls() {
     statusParts_[part]->setTextFormat(Qt::PlainText);  // no rich-text guess on every keystroke
     statusBar()->addWidget(statusParts_[part], part == 0 ? 0 : 1);
   }
-  readOnlyNotice_ = new QLabel(QCoreApplication::translate("MainWindow", "只读：此文件不是纯文本，保存会改变它"), this);
+  readOnlyNotice_ = new QLabel(this);
   readOnlyNotice_->setObjectName(QStringLiteral("readOnlyNotice"));
   readOnlyNotice_->setTextFormat(Qt::PlainText);
   statusBar()->addPermanentWidget(readOnlyNotice_);
@@ -538,7 +539,22 @@ void MainWindow::SetNoteReadOnly(bool readOnly) {
   noteReadOnly_ = readOnly;
   // Told once a large note is read, which may be after its last piece went in.
   ShowLoadingState();
-  readOnlyNotice_->setVisible(readOnly);
+  ShowReadOnlyNotice();
+}
+
+void MainWindow::SetNoteFileReadOnly(bool readOnly) {
+  noteFileReadOnly_ = readOnly;
+  ShowLoadingState();
+  ShowReadOnlyNotice();
+}
+
+// A read-only file is said first: unlike a note that is not text, no answer of the user's makes it
+// writable.
+void MainWindow::ShowReadOnlyNotice() {
+  readOnlyNotice_->setText(noteFileReadOnly_
+                               ? ReadOnlyNoteReason()
+                               : QCoreApplication::translate("MainWindow", "只读：此文件不是纯文本，保存会改变它"));
+  readOnlyNotice_->setVisible(noteReadOnly_ || noteFileReadOnly_);
 }
 
 bool MainWindow::NoteLoading() const { return notes_->reading() || filler_->filling(); }
@@ -557,7 +573,7 @@ void MainWindow::StopNoteLoading() {
 // The editor takes typing again once the whole note is in (unless the note itself is read-only).
 void MainWindow::ShowLoadingState() {
   const bool loading = NoteLoading();
-  editor_->setReadOnly(noteReadOnly_ || loading);
+  editor_->setReadOnly(noteReadOnly_ || noteFileReadOnly_ || loading);
   loadingNotice_->setVisible(loading);
   if (loading)
     loadingNotice_->setText(QCoreApplication::translate("MainWindow", "正在载入笔记… %1%").arg(filler_->percentDone()));
@@ -699,9 +715,10 @@ void MainWindow::EnterCloudMode() {
     editor_->document()->setModified(false);
   }
   SetModeTicks(NoteMode::Cloud);
-  notesFolderWatch_->Stop();  // the list holds cloud notes now
-  openNoteWatch_->Stop();     // and the editor a cloud note
-  SetNoteReadOnly(false);     // cloud notes are text the service sends; the local note's guard does not apply
+  notesFolderWatch_->Stop();   // the list holds cloud notes now
+  openNoteWatch_->Stop();      // and the editor a cloud note
+  SetNoteReadOnly(false);      // cloud notes are text the service sends; the local note's guard does not apply
+  SetNoteFileReadOnly(false);  // nor its file's mode
   StoreSetting(settings::kNoteMode, QStringLiteral("1"));
   filling_ = true;
   noteList_->clear();  // the local rows are no cloud notes
@@ -1051,7 +1068,8 @@ void MainWindow::ReloadNoteChangedBehind() {
   // saving this very note; the window's activation once it closes reads the note again.
   if (QApplication::activeModalWidget()) return;
   autosave_->Settle();
-  if (!notes_->ChangedBehind()) return;
+  // A note made read-only or writable again (chmod) is opened again as it now is.
+  if (!notes_->ChangedBehind() && !notes_->ReadOnlyChangedBehind()) return;
   const QTextCursor before = editor_->textCursor();
   const int caret = before.position();
   const CaretPlace place{notes_->currentPath(), before.blockNumber() + 1, before.positionInBlock()};

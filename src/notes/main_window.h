@@ -116,6 +116,9 @@ class MainWindow : public QMainWindow {
   // A local note that would not be saved as it was read: the editor takes no typing and the status
   // bar's "readOnlyNotice" says why. False makes the editor an ordinary one again.
   void SetNoteReadOnly(bool readOnly);
+  // A local note whose file the user made read-only: the editor takes no typing and "readOnlyNotice"
+  // says the note file is read-only. False when the file may be written (or the note is not local).
+  void SetNoteFileReadOnly(bool readOnly);
 
   // A large local note is being read or put into the editor: the editor takes no typing, the status
   // bar says so, and nothing of the note is saved until its last piece is in.
@@ -229,6 +232,8 @@ class MainWindow : public QMainWindow {
   void PlaceCaretAt(int line, int column);
   void UpdateStatusFromEditor();
   void ShowLoadingState();
+  // The status bar's "readOnlyNotice" says why the note is read-only, or hides.
+  void ShowReadOnlyNotice();
   void OnNoteSelectionChanged();
   void ShowCloudNote(const QString& id, const QString& text);
   bool KeepOrDropCloudEdits();
@@ -255,7 +260,8 @@ class MainWindow : public QMainWindow {
   QLabel* loadingNotice_ = nullptr;
   QLabel* hotkeyNotice_ = nullptr;  // the hide hotkey could not be grabbed
   DocumentFiller* filler_ = nullptr;
-  bool noteReadOnly_ = false;  // the note would not survive a save (the editor is read-only while loading too)
+  bool noteReadOnly_ = false;      // the note would not survive a save (the editor is read-only while loading too)
+  bool noteFileReadOnly_ = false;  // the note's file is read-only (its mode): no save could write it
   QTimer* musicTimer_ = nullptr;
   EditorStatusTracker* statusTracker_ = nullptr;
   int shownFigure_[2] = {-1, -1};  // what the status parts show, to skip rewriting the same text

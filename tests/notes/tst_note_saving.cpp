@@ -292,6 +292,65 @@ class NoteSavingTest : public QObject {
     QCOMPARE(boxes_.size(), 1);
   }
 
+  // A note the user made read-only opens read-only, so no typing leads to saves that fail and the user
+  // moves on to another note without a box. No one is asked to edit it anyway (no save could write
+  // it); made writable again, the next open or the watch of the open note makes it an ordinary note,
+  // or one asked about once when it is not text. The mode counts for root too.
+  void aReadOnlyNoteOpensReadOnly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text") << QByteArray("old");
+    QTest::newRow("not text") << QByteArray("\x89PNG\r\n\x1A\n\x00\xFF", 10);
+  }
+  void aReadOnlyNoteOpensReadOnly() {
+    QFETCH(QByteArray, bytes);
+    const bool text = bytes == "old";
+    WriteFileForTest(Note("a.txt"), bytes);
+    WriteFileForTest(Note("b.txt"), "bee");
+    const QByteArray name = QFile::encodeName(Note("a.txt"));
+    QCOMPARE(::chmod(name.constData(), 0444), 0);
+    WriteSetting(keys::kCurrentNotePath, Note("b.txt"));
+    auto window = Start();
+    auto* notice = window->findChild<QLabel*>("readOnlyNotice");
+    QVERIFY(notice);
+
+    Choose(*window, "a.txt");
+    QCOMPARE(window->currentNotePath(), Note("a.txt"));
+    QVERIFY(window->editor()->isReadOnly());
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(), QStringLiteral("笔记文件是只读的"));
+    QTest::keyClicks(window->editor(), "xyz");
+    QVERIFY(!window->editor()->document()->isModified());
+    Choose(*window, "b.txt");
+    QCOMPARE(window->currentNotePath(), Note("b.txt"));
+    QVERIFY(!window->editor()->isReadOnly());
+    QVERIFY(notice->isHidden());
+    QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
+    QCOMPARE(ReadFileForTest(Note("a.txt")), bytes);
+
+    QCOMPARE(::chmod(name.constData(), 0644), 0);
+    Choose(*window, "a.txt");
+    if (!text) {
+      QCOMPARE(boxes_.size(), 1);  // asked now, as any note that is not text
+      QVERIFY(window->editor()->isReadOnly());
+      QVERIFY(notice->text().startsWith(QStringLiteral("只读：")));
+      return;
+    }
+    QVERIFY(!window->editor()->isReadOnly());
+    QVERIFY(notice->isHidden());
+
+    // Made read-only and writable again while it is open.
+    QCOMPARE(::chmod(name.constData(), 0444), 0);
+    QTRY_VERIFY(window->editor()->isReadOnly());
+    QCOMPARE(notice->text(), QStringLiteral("笔记文件是只读的"));
+    QCOMPARE(::chmod(name.constData(), 0644), 0);
+    QTRY_VERIFY(!window->editor()->isReadOnly());
+    QVERIFY(notice->isHidden());
+    TypeAtEnd(*window, "!");
+    Choose(*window, "b.txt");
+    QCOMPARE(ReadFileForTest(Note("a.txt")), QByteArray("old!"));
+    QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
+  }
+
   void autosaveWritesAfterTypingStops() {
     auto window = StartWithAnEdit();
     QTimer* idle = window->autosave()->idleTimer();
