@@ -525,6 +525,11 @@ void MainWindow::SetEditorText(const QString& text) {
     statusParts_[0]->setText(QCoreApplication::translate("MainWindow", "笔记还在载入，请稍候再试"));
     return;
   }
+  // No save could write the text: the note would stay edited and the editor could not be left.
+  if (noteFileReadOnly_) {
+    statusParts_[0]->setText(ReadOnlyNoteReason());
+    return;
+  }
   // Through the document's own undo stack, like typing: setPlainText would forget the old text.
   QTextCursor cursor(editor_->document());
   cursor.beginEditBlock();

@@ -106,7 +106,8 @@ class MainWindow : public QMainWindow {
   QString SelectedEditorText() const;
   // Replaces the editor's text (CR LF, LF or CR line breaks) as one undoable edit, the way a command
   // does it: "撤销" brings the old text back, and the note counts as edited. The status bar follows.
-  // While a large note is still loading nothing is replaced, and the status bar says to wait.
+  // While a large note is still loading nothing is replaced, and the status bar says to wait; nor in a
+  // note whose file the user made read-only, and the status bar says so.
   void SetEditorText(const QString& text);
 
   // The tick of "云端模式" as the mode switch leaves it (a menu click flips a tick before its

@@ -292,8 +292,8 @@ class NoteSavingTest : public QObject {
     QCOMPARE(boxes_.size(), 1);
   }
 
-  // A note the user made read-only opens read-only, so no typing leads to saves that fail and the user
-  // moves on to another note without a box. No one is asked to edit it anyway (no save could write
+  // A note the user made read-only opens read-only, so no typing or command leads to saves that fail and
+  // the user moves on to another note without a box. No one is asked to edit it anyway (no save could write
   // it); made writable again, the next open or the watch of the open note makes it an ordinary note,
   // or one asked about once when it is not text. The mode counts for root too.
   void aReadOnlyNoteOpensReadOnly_data() {
@@ -319,7 +319,9 @@ class NoteSavingTest : public QObject {
     QVERIFY(!notice->isHidden());
     QCOMPARE(notice->text(), QStringLiteral("笔记文件是只读的"));
     QTest::keyClicks(window->editor(), "xyz");
+    window->SetEditorText("a version from the history");  // what a command puts in is refused too
     QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(window->statusPart(0)->text(), QStringLiteral("笔记文件是只读的"));
     Choose(*window, "b.txt");
     QCOMPARE(window->currentNotePath(), Note("b.txt"));
     QVERIFY(!window->editor()->isReadOnly());
