@@ -1,6 +1,7 @@
 #include "notes/window_on_screen.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -28,13 +29,21 @@ QRect HomeArea(QPoint place, QSize size, const QList<QRect>& areas) {
   return best;
 }
 
+// The window where it is, as a rectangle: a side that would reach past the largest int is cut short
+// of it (QRect works its far edge out as start plus length, in an int).
+QRect AsItIs(QPoint place, QSize size) {
+  auto fit = [](int start, int length) {
+    return static_cast<int>(std::min<qint64>(length, qint64{std::numeric_limits<int>::max()} - start));
+  };
+  return QRect(place, QSize(fit(place.x(), size.width()), fit(place.y(), size.height())));
+}
+
 }  // namespace
 
 QRect WindowInsideScreens(QPoint place, QSize size, const QList<QRect>& availableAreas, QSize frame) {
-  const QRect unchanged(place, size);
-  if (availableAreas.isEmpty()) return unchanged;
+  if (availableAreas.isEmpty()) return AsItIs(place, size);
   const QRect area = HomeArea(place, size, availableAreas);
-  if (area.isEmpty()) return unchanged;
+  if (area.isEmpty()) return AsItIs(place, size);
   // A side that is cut leaves room for its frame; one that fits is kept as it is.
   const int width = size.width() > area.width() ? std::max(1, area.width() - std::max(0, frame.width())) : size.width();
   const int height =

@@ -60,6 +60,10 @@ TEST(WindowInsideScreens, NoScreenLeavesTheWindowAsItIs) {
   const QRect window(100, 100, 960, 540);
   EXPECT_EQ(WindowInsideScreens(window.topLeft(), window.size(), {}), window);
   EXPECT_EQ(WindowInsideScreens(window.topLeft(), window.size(), {QRect()}), window);
+  // A stored size past any screen, with none to cut it to: it stops short of the largest int.
+  const QRect huge = WindowInsideScreens({100, 100}, {960, INT_MAX}, {});
+  EXPECT_EQ(huge.topLeft(), QPoint(100, 100));
+  EXPECT_EQ(huge.bottom(), INT_MAX - 1);
 }
 
 }  // namespace
