@@ -483,9 +483,12 @@ BackupFeed FeedMapped(std::string_view key, BackupRecordReader& reader, const Fe
   std::uint64_t left = file.size();
   BackupFeed feed = FeedStream(
       reader, control, file.size(),
-      [&left](char*, std::size_t size) {
+      [&left, &file](char*, std::size_t size) {
         std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
         left -= take;
+        // This thread only waits for buffers: it maps the file's next window, so deciphering, the
+        // slowest step, never stops to.
+        file.MapAhead();
         return take;
       },
       [&cipher, &file](char* data, std::size_t size) {

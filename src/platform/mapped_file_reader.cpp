@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -92,17 +93,20 @@ bool MappedFileReader::Open(const std::string& path) {
   fd_ = files.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) return false;
   struct stat info;
-  guard_ = TakeGuard();
-  if (guard_ < 0 || files.Fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (files.Fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     Close();
     return false;
   }
   size_ = static_cast<std::uint64_t>(info.st_size);
-  guards[guard_].faulted = false;
   // The first window is mapped now, so a file system that cannot map is known before any byte.
-  if (size_ > 0 && !MapWindowAt(0)) {
-    Close();
-    return false;
+  if (size_ > 0) {
+    int error = 0;
+    window_ = MapWindowAt(0, &error);
+    if (!window_.data) {
+      Close();
+      return false;
+    }
+    reached_ = window_.end();
   }
   return true;
 }
@@ -113,62 +117,125 @@ bool MappedFileReader::Take(std::size_t size, const Use& use) {
       error_ = EIO;  // asked for more than the file held when it was opened
       break;
     }
-    if (position_ >= windowStart_ + windowSize_ && !MapWindowAt(position_)) break;
-    const std::size_t offset = static_cast<std::size_t>(position_ - windowStart_);
-    const std::size_t piece = std::min(size, windowSize_ - offset);
-    use(window_ + offset, piece);
+    if (position_ >= window_.end() && !MoveWindow()) break;
+    const std::size_t offset = static_cast<std::size_t>(position_ - window_.start);
+    const std::size_t piece = std::min(size, window_.size - offset);
+    use(window_.data + offset, piece);
     position_ += piece;
     size -= piece;
   }
-  if (error_ == 0 && guard_ >= 0 && guards[guard_].faulted.load()) error_ = EIO;
+  if (error_ == 0 && window_.guard >= 0 && guards[window_.guard].faulted.load()) error_ = EIO;
   return error_ == 0;
 }
 
-bool MappedFileReader::MapWindowAt(std::uint64_t offset) {
-  Unmap();
+bool MappedFileReader::MoveWindow() {
+  // A page of the window left behind that could not be read spoilt what was made of it.
+  if (window_.guard >= 0 && guards[window_.guard].faulted.load()) {
+    error_ = EIO;
+    return false;
+  }
+  Window left = std::exchange(window_, Window{});
+  {
+    std::lock_guard lock(handOver_);
+    if (ahead_.data && ahead_.start == position_) window_ = std::exchange(ahead_, Window{});
+    // A window that could not be mapped ahead is not tried again: the failure stands as if met here.
+    if (!window_.data && aheadError_ != 0 && aheadFailedAt_ == position_) error_ = aheadError_;
+    // Windows lie at whole steps of the window size: MapAhead goes on with the one after this.
+    reached_ = std::min<std::uint64_t>(position_ + kWindowSize, size_);
+    // Unmapping is left to MapAhead's thread while it keeps up; else it is done here.
+    if (!behind_.data) std::swap(behind_, left);
+  }
+  Unmap(left);
+  if (window_.data) return true;
+  if (error_ != 0) return false;
+  window_ = MapWindowAt(position_, &error_);
+  return window_.data != nullptr;
+}
+
+void MappedFileReader::MapAhead() {
+  Window gone;
+  std::uint64_t next = 0;
+  {
+    std::lock_guard lock(handOver_);
+    gone = std::exchange(behind_, Window{});
+    next = reached_;
+    if (fd_ < 0 || ahead_.data || aheadError_ != 0 || next >= size_) next = size_;
+  }
+  Unmap(gone);
+  if (next >= size_) return;
+  int error = 0;
+  Window mapped = MapWindowAt(next, &error);
+  {
+    std::lock_guard lock(handOver_);
+    // Take may have moved to that window itself meanwhile; else it finds the window, or the failure.
+    if (reached_ == next && !ahead_.data) {
+      if (mapped.data) {
+        std::swap(ahead_, mapped);
+      } else {
+        aheadError_ = error;
+        aheadFailedAt_ = next;
+      }
+    }
+  }
+  Unmap(mapped);
+}
+
+MappedFileReader::Window MappedFileReader::MapWindowAt(std::uint64_t offset, int* error) const {
+  Window window;
+  window.guard = TakeGuard();
+  if (window.guard < 0) {
+    *error = EMFILE;  // as many windows as can be told apart are mapped already
+    return Window{};
+  }
+  Guard& guard = guards[window.guard];
+  guard.faulted = false;
   FileSystem& files = Files();
   const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset));
   // Populated at once: one call maps every page already read from disk, where touching them one by
   // one would fault each.
   void* at = files.Mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(offset));
   if (at == MAP_FAILED) {
-    error_ = errno;
-    return false;
+    *error = errno;
+    guard.taken = false;
+    return Window{};
   }
-  window_ = static_cast<char*>(at);
-  windowSize_ = size;
-  windowStart_ = offset;
-  Guard& guard = guards[guard_];
-  guard.begin = reinterpret_cast<std::uintptr_t>(window_);
-  guard.end = reinterpret_cast<std::uintptr_t>(window_) + size;
+  window.data = static_cast<char*>(at);
+  window.size = size;
+  window.start = offset;
+  guard.begin = reinterpret_cast<std::uintptr_t>(window.data);
+  guard.end = reinterpret_cast<std::uintptr_t>(window.data) + size;
   // The next window comes from disk while this one is read.
   const std::uint64_t next = offset + size;
   if (next < size_)
     files.AdviseWillNeed(fd_, static_cast<off_t>(next),
                          static_cast<off_t>(std::min<std::uint64_t>(kWindowSize, size_ - next)));
-  return true;
+  return window;
 }
 
-void MappedFileReader::Unmap() {
-  if (!window_) return;
+void MappedFileReader::Unmap(Window& window) {
+  if (window.guard < 0) return;
+  Guard& guard = guards[window.guard];
   // The guard lets go first: the addresses may be handed to another mapping once unmapped.
-  guards[guard_].begin = 0;
-  guards[guard_].end = 0;
-  Files().Munmap(window_, windowSize_);
-  window_ = nullptr;
-  windowSize_ = 0;
+  guard.begin = 0;
+  guard.end = 0;
+  if (window.data) Files().Munmap(window.data, window.size);
+  guard.taken = false;
+  window = Window{};
 }
 
 void MappedFileReader::Close() {
-  if (guard_ >= 0) {
-    Unmap();
-    guards[guard_].taken = false;
-    guard_ = -1;
+  Unmap(window_);
+  {
+    std::lock_guard lock(handOver_);
+    Unmap(ahead_);
+    Unmap(behind_);
+    reached_ = 0;
+    aheadError_ = 0;
+    aheadFailedAt_ = 0;
   }
   // Nothing was written through this descriptor, so a failed close loses nothing.
   if (fd_ >= 0) Files().Close(fd_);
   fd_ = -1;
-  size_ = position_ = windowStart_ = 0;
-  windowSize_ = 0;
+  size_ = position_ = 0;
   error_ = 0;
 }

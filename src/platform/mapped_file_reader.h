@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 // A regular file read from start to end where its bytes lie, through a window of it mapped into
@@ -14,8 +15,8 @@
 // Take reports the failure, so the caller throws away what it made from those bytes.
 //
 // Open and Close belong to one thread; Take may be called from another, one call at a time, when
-// the calls are ordered with Open and Close (a lock or a queue between them). Path in the file
-// system's own encoding.
+// the calls are ordered with Open and Close (a lock or a queue between them). MapAhead may be called
+// from a third at any time between them. Path in the file system's own encoding.
 class MappedFileReader {
  public:
   MappedFileReader() = default;
@@ -36,18 +37,35 @@ class MappedFileReader {
   // errno of the failure that stopped Take (EIO when the mapped bytes could not be read); 0 while
   // none did.
   int error() const { return error_; }
+  // Maps the window after the one Take reads, so Take finds it ready instead of stopping to map it,
+  // and unmaps the window Take left behind: called on a thread that would otherwise wait, it takes
+  // that work off the reading thread. Does nothing when there is nothing to do.
+  void MapAhead();
   void Close();
 
  private:
-  bool MapWindowAt(std::uint64_t offset);
-  void Unmap();
+  struct Window {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::uint64_t start = 0;
+    int guard = -1;  // the slot that tells a fault in this window from any other
+    std::uint64_t end() const { return start + size; }
+  };
+  // Maps the window at `offset`; empty with `*error` set when it cannot.
+  Window MapWindowAt(std::uint64_t offset, int* error) const;
+  static void Unmap(Window& window);
+  // Moves Take on to the window at position_: the one mapped ahead when it is that one.
+  bool MoveWindow();
 
   int fd_ = -1;
-  int guard_ = -1;  // the slot that tells a fault in this window from any other
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
-  char* window_ = nullptr;
-  std::size_t windowSize_ = 0;
-  std::uint64_t windowStart_ = 0;
+  Window window_;  // Take's
   int error_ = 0;
+  std::mutex handOver_;        // guards the three below
+  Window ahead_;               // mapped by MapAhead, not yet reached by Take
+  Window behind_;              // left by Take, not yet unmapped by MapAhead
+  std::uint64_t reached_ = 0;  // the end of the window Take reads
+  int aheadError_ = 0;         // errno of the window MapAhead could not map, at aheadFailedAt_
+  std::uint64_t aheadFailedAt_ = 0;
 };

@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,25 +29,37 @@ void WriteFile(const QString& path, const std::string& bytes) {
 }
 
 // The window moves in 8 MB steps: steps that end inside a window, on its edge and across two
-// windows give the whole file, in order, whatever the step.
+// windows give the whole file, in order, whatever the step; also while another thread keeps mapping
+// the next window ahead and unmapping the one left behind.
 TEST(MappedFileReader, GivesEveryByteInOrderWhateverTheStep) {
   QTemporaryDir dir;
-  const std::string bytes = Pattern((17 << 20) + 12345);
+  const std::string bytes = Pattern((33 << 20) + 12345);
   WriteFile(dir.filePath("backup"), bytes);
-  for (std::size_t step : {std::size_t{1} << 20, std::size_t{3 << 20} + 7, std::size_t{8} << 20, bytes.size()}) {
-    MappedFileReader reader;
-    ASSERT_TRUE(reader.Open(Native(dir.filePath("backup"))));
-    ASSERT_EQ(reader.size(), bytes.size());
-    std::string read;
-    for (std::size_t at = 0; at < bytes.size(); at += step) {
-      ASSERT_TRUE(reader.Take(std::min(step, bytes.size() - at), [&read](const char* piece, std::size_t size) {
-        read.append(piece, size);
-      })) << step;
+  for (bool mapAhead : {false, true}) {
+    for (std::size_t step : {std::size_t{1} << 20, std::size_t{3 << 20} + 7, std::size_t{8} << 20, bytes.size()}) {
+      MappedFileReader reader;
+      ASSERT_TRUE(reader.Open(Native(dir.filePath("backup"))));
+      ASSERT_EQ(reader.size(), bytes.size());
+      std::atomic<bool> done{false};
+      std::thread ahead;
+      if (mapAhead)
+        ahead = std::thread([&] {
+          while (!done) reader.MapAhead();
+        });
+      std::string read;
+      bool ok = true;
+      for (std::size_t at = 0; at < bytes.size() && ok; at += step) {
+        ok = reader.Take(std::min(step, bytes.size() - at),
+                         [&read](const char* piece, std::size_t size) { read.append(piece, size); });
+      }
+      done = true;
+      if (ahead.joinable()) ahead.join();
+      EXPECT_TRUE(ok) << step << " " << mapAhead;
+      EXPECT_TRUE(read == bytes) << step << " " << mapAhead;
+      EXPECT_EQ(reader.error(), 0);
+      // Nothing is left to take.
+      EXPECT_FALSE(reader.Take(1, [](const char*, std::size_t) {}));
     }
-    EXPECT_TRUE(read == bytes) << step;
-    EXPECT_EQ(reader.error(), 0);
-    // Nothing is left to take.
-    EXPECT_FALSE(reader.Take(1, [](const char*, std::size_t) {}));
   }
 
   WriteFile(dir.filePath("empty"), "");
@@ -56,28 +70,32 @@ TEST(MappedFileReader, GivesEveryByteInOrderWhateverTheStep) {
 }
 
 // Another program cuts the file while it is mapped: touching the lost bytes would end the process
-// with SIGBUS; instead they read as zeros and Take says they cannot be trusted.
+// with SIGBUS; instead they read as zeros and Take says they cannot be trusted. The cut lands in the
+// window being read, or in the one mapped ahead of it.
 TEST(MappedFileReader, AFileCutWhileMappedFailsInsteadOfEndingTheProcess) {
   QTemporaryDir dir;
   const QString path = dir.filePath("backup");
   const std::string bytes = Pattern(16 << 20);
-  WriteFile(path, bytes);
-  MappedFileReader reader;
-  ASSERT_TRUE(reader.Open(Native(path)));
-  std::string read;
-  auto keep = [&read](const char* piece, std::size_t size) { read.append(piece, size); };
-  ASSERT_TRUE(reader.Take(1 << 20, keep));
-  ASSERT_EQ(::truncate(Native(path).c_str(), 512 << 10), 0);
-  EXPECT_FALSE(reader.Take(1 << 20, keep));  // in the window mapped before the cut
-  EXPECT_EQ(reader.error(), EIO);
-  EXPECT_FALSE(reader.Take(8 << 20, keep));  // and beyond it
-  EXPECT_TRUE(read.compare(0, 1 << 20, bytes, 0, 1 << 20) == 0);
-  reader.Close();
+  for (std::size_t cut : {std::size_t{512} << 10, std::size_t{12} << 20}) {
+    WriteFile(path, bytes);
+    MappedFileReader reader;
+    ASSERT_TRUE(reader.Open(Native(path)));
+    std::string read;
+    auto keep = [&read](const char* piece, std::size_t size) { read.append(piece, size); };
+    ASSERT_TRUE(reader.Take(1 << 20, keep));
+    reader.MapAhead();  // the second window too is mapped before the cut
+    ASSERT_EQ(::truncate(Native(path).c_str(), static_cast<off_t>(cut)), 0);
+    EXPECT_FALSE(reader.Take(14 << 20, keep)) << cut;
+    EXPECT_EQ(reader.error(), EIO) << cut;
+    EXPECT_FALSE(reader.Take(1 << 20, keep));  // and beyond it
+    EXPECT_TRUE(read.compare(0, std::min(cut, read.size()), bytes, 0, std::min(cut, read.size())) == 0) << cut;
+    reader.Close();
 
-  // The next file is read as usual.
-  ASSERT_TRUE(reader.Open(Native(path)));
-  EXPECT_EQ(reader.size(), 512u << 10);
-  EXPECT_TRUE(reader.Take(512 << 10, [](const char*, std::size_t) {}));
+    // The next file is read as usual.
+    ASSERT_TRUE(reader.Open(Native(path)));
+    EXPECT_EQ(reader.size(), cut);
+    EXPECT_TRUE(reader.Take(cut, [](const char*, std::size_t) {}));
+  }
 }
 
 TEST(MappedFileReader, OnlyRegularFilesAreOpened) {
